@@ -1,0 +1,4 @@
+#include "grayexp.h"
+#include "ibmpc.h"
+
+int main() { run_program(grayexp::main); }

@@ -1,0 +1,37 @@
+// Data-entry templates: masked, typed fields edited in a window.
+#pragma once
+
+struct WINDOW;
+
+struct FIELD {
+    const char* fmask;          // "_" placeholders, other characters shown as they are
+    int fprot;                  // nonzero: skipped by the dialog
+    char* fbuff;                // value, one character per placeholder, NUL-ended
+    int ftype;                  // type letter: A a L l Z D C, others digits only
+    int frow, fcol;             // text position of the mask's first character
+    void (*fhelp)(char*);       // field's own help routine, or null
+    const char* fhwin;          // help section name, or null
+    int flx, fly;               // help window position
+    int (*fvalid)(char*);       // nonzero result: value refused
+    FIELD* fnxt;
+    FIELD* fprv;
+};
+
+extern int insert_mode;
+extern int days[12];
+
+FIELD* establish_field(WINDOW* wnd, int col, int row, const char* mask, char* buffer, int type);
+void field_window(FIELD* fld, const char* name, int x, int y);
+void wprompt(WINDOW* wnd, int x, int y, const char* text);
+void field_tally(WINDOW* wnd);
+void clear_template(WINDOW* wnd);
+void init_template(WINDOW* wnd);
+int data_entry(WINDOW* wnd, int del, int enter);
+int spaces(const char* text);
+
+// Internal operations, exposed for tests.
+int read_field(WINDOW* wnd, FIELD* fld, int del);
+int endstroke(int c);
+void right_justify(char* s);
+void right_justify_zero_fill(char* s);
+int validate_date(char* s);

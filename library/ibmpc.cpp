@@ -1,0 +1,196 @@
+// Screen and keyboard access over the linked back end. The cell array here is
+// the "video memory": every window operation reads and writes it cell by
+// cell, and the back end only sees it when the program is about to wait.
+#include "ibmpc.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "backend.h"
+
+int helpkey = 0;
+void (*helpfunc)() = nullptr;
+int helping = 0;
+char attrib = 7;
+
+static unsigned short cells[SCREEN_ROWS * SCREEN_COLS];
+static int cur_x = 0, cur_y = 0;
+static int cur_shape = CURSOR_NORMAL;
+
+const unsigned short* screen_cells() { return cells; }
+int cursor_shape() { return cur_shape; }
+
+static void present() { be_present(Frame{cells, cur_x, cur_y, cur_shape}); }
+
+void cursor(int x, int y) {
+    cur_x = x;
+    cur_y = y;
+}
+
+void curr_cursor(int* x, int* y) {
+    *x = cur_x;
+    *y = cur_y;
+}
+
+void set_cursor_type(int t) { cur_shape = t; }
+
+void clear_screen() {
+    cursor(0, 0);
+    unsigned short blank = static_cast<unsigned short>((static_cast<unsigned char>(attrib) << 8) | ' ');
+    for (auto& cell : cells) cell = blank;
+}
+
+int vmode() { return be_monochrome() ? 7 : 3; }
+
+int scroll_lock() { return 0; }
+
+// Both segments address the one screen; offsets outside it are ignored, so
+// no caller can write past the array.
+void vpoke(int, int offset, int cell) {
+    if (offset < 0 || offset / 2 >= SCREEN_ROWS * SCREEN_COLS) return;
+    cells[offset / 2] = static_cast<unsigned short>(cell);
+}
+
+int vpeek(int, int offset) {
+    if (offset < 0 || offset / 2 >= SCREEN_ROWS * SCREEN_COLS) return 0;
+    return cells[offset / 2];
+}
+
+void detect_adapter(int* driver, int* mode) {
+    bool mono = be_monochrome();
+    *driver = mono ? 7 : 9;
+    *mode = mono ? 0 : 2;
+}
+
+// Blocks until input arrives, showing the screen first: one key, one frame.
+static void wait_input() {
+    present();
+    be_wait();
+}
+
+static bool run_help() {
+    if (!helpfunc) return false;
+    helping = 1;
+    helpfunc();
+    helping = 0;
+    return true;
+}
+
+int get_char() {
+    int start_x = 0, start_y = 0, buttons = 0;
+    bool mouse = be_mouse_reset();
+    if (mouse) be_mouse_state(&buttons, &start_x, &start_y);
+    for (;;) {
+        if (mouse) {
+            int x, y;
+            be_mouse_state(&buttons, &x, &y);
+            if (y > start_y + 40) return DOWN;
+            if (y < start_y - 40) return UP;
+            if (x > start_x + 40) return RIGHT;
+            if (x < start_x - 40) return LEFT;
+            // Collect the chord until every button is up: 1 left, 2 right, 3 both.
+            int sum = 0;
+            while (buttons) {
+                if ((buttons & 1) && sum != 1 && sum != 3) sum += 1;
+                if ((buttons & 2) && sum != 2 && sum != 3) sum += 2;
+                wait_input();
+                be_mouse_state(&buttons, &x, &y);
+            }
+            if (sum == 1) return ENTER;
+            if (sum == 2) return F2;
+            if (sum == 3 && helpfunc) {
+                if (helping) return helpkey;
+                run_help();
+                continue;
+            }
+        }
+        if (!be_key_waiting()) {
+            wait_input();
+            continue;
+        }
+        int key = be_read_key();
+        if (key == helpkey && helpfunc && !helping) {
+            run_help();
+            continue;
+        }
+        return key;
+    }
+}
+
+// Teletype output: the character goes to the cursor cell keeping that cell's
+// attribute; the cursor advances and wraps, the last row scrolls.
+void con_putc(int c) {
+    c &= 0xFF;
+    if (c == 7) {
+        be_bell();
+        return;
+    }
+    int x = cur_x, y = cur_y;
+    if (y >= SCREEN_ROWS) y = SCREEN_ROWS - 1;
+    if (x >= SCREEN_COLS) x = SCREEN_COLS - 1;
+    if (c == '\r') {
+        x = 0;
+    } else if (c == '\n') {
+        ++y;
+    } else if (c == '\b') {
+        if (x > 0) --x;
+    } else {
+        unsigned short& cell = cells[y * SCREEN_COLS + x];
+        cell = static_cast<unsigned short>((cell & 0xFF00) | c);
+        if (++x >= SCREEN_COLS) {
+            x = 0;
+            ++y;
+        }
+    }
+    if (y >= SCREEN_ROWS) {
+        std::memmove(cells, cells + SCREEN_COLS, sizeof(cells) - SCREEN_COLS * sizeof(cells[0]));
+        unsigned short* last = cells + (SCREEN_ROWS - 1) * SCREEN_COLS;
+        for (int k = 0; k < SCREEN_COLS; ++k) last[k] = static_cast<unsigned short>((last[k] & 0xFF00) | ' ');
+        y = SCREEN_ROWS - 1;
+    }
+    cur_x = x;
+    cur_y = y;
+}
+
+void con_puts(const char* s) {
+    while (*s) con_putc(static_cast<unsigned char>(*s++));
+}
+
+int con_getkey() {
+    while (!be_key_waiting()) wait_input();
+    return be_read_key();
+}
+
+// Line input as the console gives it: printable characters echo, Backspace
+// takes the last one back, Enter ends the line (not stored).
+void con_gets(char* buf, int size) {
+    int n = 0;
+    for (;;) {
+        int k = con_getkey();
+        if (k == ENTER) break;
+        if (k == BS || k == 127) {
+            if (n > 0) {
+                --n;
+                con_putc('\b');
+                con_putc(' ');
+                con_putc('\b');
+            }
+            continue;
+        }
+        if (k >= 32 && k < 127 && n < size - 1) {
+            buf[n++] = static_cast<char>(k);
+            con_putc(k);
+        }
+    }
+    if (size > 0) buf[n] = '\0';
+}
+
+void sys_exit(int status) {
+    present();
+    be_exit(status);
+}
+
+void run_program(int (*program_main)()) {
+    if (!be_init()) be_exit(1);
+    sys_exit(program_main());
+}

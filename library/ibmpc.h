@@ -1,0 +1,88 @@
+// Screen and keyboard access: the 80x25 cell array, the cursor, and keys
+// (with the mouse turned into keys) as PC key codes.
+#pragma once
+
+// Key codes returned by get_char: the character for keys that have one,
+// 0x80 | scan code for the others.
+enum : int {
+    CTRL_B = 2,
+    CTRL_D = 4,
+    BS = 8,
+    TAB = 9,
+    LF = 10,  // Ctrl-Enter
+    ENTER = 13,
+    CTRL_T = 20,
+    ESC = 27,
+    SHIFT_TAB = 143,
+    ALT_D = 160,
+    F1 = 187, F2 = 188, F3 = 189, F4 = 190, F5 = 191,
+    F6 = 192, F7 = 193, F8 = 194, F9 = 195, F10 = 196,
+    HOME = 199,
+    UP = 200,
+    PGUP = 201,
+    LEFT = 203,
+    RIGHT = 205,
+    END = 207,
+    DOWN = 208,
+    PGDN = 209,
+    INS = 210,
+    DEL = 211,
+    CTRL_LEFT = 243,
+    CTRL_RIGHT = 244,
+    CTRL_END = 245,
+    CTRL_HOME = 247,
+};
+
+// Cursor shapes used by the suite: (start line << 8) | end line.
+enum : int {
+    CURSOR_HIDDEN = 0x2B2C,
+    CURSOR_NORMAL = 0x0B0C,
+    CURSOR_NEAR_BLOCK = 0x0106,
+    CURSOR_TALL_BLOCK = 0x010A,
+    CURSOR_THIN = 0x0607,
+};
+
+constexpr int SCREEN_COLS = 80;
+constexpr int SCREEN_ROWS = 25;
+
+extern int helpkey;            // key that calls helpfunc; 0 = none
+extern void (*helpfunc)();     // registered help display, or null
+extern int helping;            // 1 while helpfunc runs
+extern char attrib;            // attribute used by clear_screen
+
+void cursor(int x, int y);     // row 25 parks the cursor off the screen
+void curr_cursor(int* x, int* y);
+void set_cursor_type(int t);
+void clear_screen();
+int vmode();                   // 7 = monochrome, anything else colour
+int scroll_lock();
+void vpoke(int seg, int offset, int cell);
+int vpeek(int seg, int offset);
+int get_char();
+
+// Display adapter detection: driver 7 is the monochrome adapter, 9 a colour one.
+void detect_adapter(int* driver, int* mode);
+
+// "Standard output" of the programs: written like a teletype at the cursor
+// into the cell array; the bell (7) rings the terminal's bell.
+void con_putc(int c);
+void con_puts(const char* s);
+// Raw key read: no help key, no mouse (the editor's acknowledgements).
+int con_getkey();
+// Line input with echo at the cursor, ended by Enter; at most size-1 characters.
+void con_gets(char* buf, int size);
+
+// The state the back end shows: cells (char low byte, attribute high byte),
+// cursor position and shape.
+const unsigned short* screen_cells();
+int cursor_shape();
+
+// Runs a program's main on the linked back end and ends the process with its result.
+[[noreturn]] void run_program(int (*program_main)());
+// Ends the program: the terminal is restored, the process exits with status.
+[[noreturn]] void sys_exit(int status);
+// Replaces the running program by the named one ("TVL2.EXE", ...), looked up in
+// the current directory and beside the running program. Returns only on failure.
+void exec_program(const char* dosname);
+// Finds a program file by its DOS name; true and the path in out when present.
+bool find_program(const char* dosname, char* out, int size);

@@ -1,0 +1,59 @@
+// Program files: the DOS names of the suite's programs and their replacement
+// of the running program.
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "backend.h"
+#include "ibmpc.h"
+
+// "GRAYEXP.EXE" names the file grayexp or GRAYEXP.EXE, in any case.
+static bool names_program(const char* entry, const char* dosname) {
+    if (strcasecmp(entry, dosname) == 0) return true;
+    const char* dot = std::strrchr(dosname, '.');
+    if (!dot || strcasecmp(dot, ".EXE") != 0) return false;
+    std::size_t stem = static_cast<std::size_t>(dot - dosname);
+    return std::strlen(entry) == stem && strncasecmp(entry, dosname, stem) == 0;
+}
+
+static bool find_in(const std::string& dir, const char* dosname, std::string& found) {
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return false;
+    bool ok = false;
+    while (dirent* e = readdir(d)) {
+        if (!names_program(e->d_name, dosname)) continue;
+        std::string path = (dir.empty() ? std::string(".") : dir) + "/" + e->d_name;
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            found = path;
+            ok = true;
+            break;
+        }
+    }
+    closedir(d);
+    return ok;
+}
+
+bool find_program(const char* dosname, char* out, int size) {
+    std::string found;
+    if (!find_in("", dosname, found)) {
+        const char* self = be_self_dir();
+        if (!self || !*self || !find_in(self, dosname, found)) return false;
+    }
+    if (static_cast<int>(found.size()) >= size) return false;
+    std::memcpy(out, found.c_str(), found.size() + 1);
+    return true;
+}
+
+void exec_program(const char* dosname) {
+    char path[4096];
+    if (!find_program(dosname, path, sizeof path)) return;
+    int x, y;
+    curr_cursor(&x, &y);
+    be_present(Frame{screen_cells(), x, y, cursor_shape()});
+    be_exec(path);
+}

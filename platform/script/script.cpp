@@ -1,0 +1,182 @@
+// The headless back end. Input comes from the installed script, one event per
+// wait; everything the program shows or sends is collected and written to the
+// results file when the program ends.
+#include "script.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+#include "backend.h"
+
+namespace script {
+namespace {
+
+Options opt;
+std::vector<Event> events;
+std::size_t next_event = 0;
+std::deque<int> keys;
+int mouse_x = 0, mouse_y = 0, mouse_buttons = 0;
+int printer_status_byte = 0x90;
+Frame last{nullptr, 0, 0, 0};
+Results res;
+
+Snapshot snapshot() {
+    Snapshot s{};
+    if (last.cells) std::memcpy(s.cells, last.cells, sizeof s.cells);
+    s.cur_x = last.cur_x;
+    s.cur_y = last.cur_y;
+    s.cur_shape = last.cur_shape;
+    return s;
+}
+
+template <class T>
+void put(std::FILE* f, const T& v) {
+    std::fwrite(&v, sizeof v, 1, f);
+}
+
+void put_string(std::FILE* f, const std::string& s) {
+    put(f, s.size());
+    std::fwrite(s.data(), 1, s.size(), f);
+}
+
+[[noreturn]] void finish(int status) {
+    std::fflush(nullptr);
+    res.snaps.push_back(snapshot());
+    res.status = status;
+    if (std::FILE* f = std::fopen(opt.results_path.c_str(), "wb")) {
+        put(f, res.snaps.size());
+        for (const auto& s : res.snaps) put(f, s);
+        put_string(f, res.printer);
+        put(f, res.bells);
+        put_string(f, res.next_program);
+        put(f, res.ran_out);
+        put(f, res.status);
+        put(f, res.frames);
+        put(f, res.keys_read);
+        std::fclose(f);
+    }
+    _exit(status);
+}
+
+template <class T>
+bool get(std::FILE* f, T& v) {
+    return std::fread(&v, sizeof v, 1, f) == 1;
+}
+
+bool get_string(std::FILE* f, std::string& s) {
+    std::size_t n;
+    if (!get(f, n) || n > (1u << 30)) return false;
+    s.resize(n);
+    return std::fread(s.data(), 1, n, f) == n;
+}
+
+}  // namespace
+
+void setup(const Options& o, std::vector<Event> ev) {
+    opt = o;
+    events = std::move(ev);
+    next_event = 0;
+    keys.clear();
+    mouse_x = mouse_y = mouse_buttons = 0;
+    printer_status_byte = o.printer_status;
+    res = Results{};
+}
+
+bool read_results(const std::string& path, Results& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out = Results{};
+    std::size_t n = 0;
+    bool ok = get(f, n) && n < 100000;
+    if (ok) {
+        out.snaps.resize(n);
+        for (auto& s : out.snaps) ok = ok && get(f, s);
+    }
+    ok = ok && get_string(f, out.printer) && get(f, out.bells) && get_string(f, out.next_program) &&
+         get(f, out.ran_out) && get(f, out.status) && get(f, out.frames) && get(f, out.keys_read);
+    std::fclose(f);
+    return ok;
+}
+
+}  // namespace script
+
+using namespace script;
+
+bool be_init() { return true; }
+
+void be_present(const Frame& f) {
+    last = f;
+    ++res.frames;
+}
+
+bool be_key_waiting() { return !keys.empty(); }
+
+int be_read_key() {
+    if (keys.empty()) return 0;
+    int k = keys.front();
+    keys.pop_front();
+    ++res.keys_read;
+    return k;
+}
+
+// One input event per wait; commands between inputs take effect on the way.
+void be_wait() {
+    while (next_event < events.size()) {
+        const Event& e = events[next_event++];
+        switch (e.kind) {
+            case Event::Key:
+                keys.push_back(e.a);
+                return;
+            case Event::Mouse:
+                mouse_x = e.a * 8;
+                mouse_y = e.b * 8;
+                mouse_buttons = e.c;
+                return;
+            case Event::Snap:
+                res.snaps.push_back(snapshot());
+                break;
+            case Event::Printer:
+                printer_status_byte = e.a;
+                break;
+        }
+    }
+    res.ran_out = true;
+    finish(125);
+}
+
+bool be_mouse_reset() { return opt.mouse; }
+
+void be_mouse_state(int* buttons, int* x, int* y) {
+    *buttons = mouse_buttons;
+    *x = mouse_x;
+    *y = mouse_y;
+}
+
+bool be_monochrome() { return opt.monochrome; }
+
+void be_bell() { ++res.bells; }
+
+int be_printer_status() { return printer_status_byte; }
+
+void be_printer_write(const void* bytes, std::size_t n) {
+    res.printer.append(static_cast<const char*>(bytes), n);
+}
+
+void be_today(int* year, int* month, int* day) {
+    *year = opt.year;
+    *month = opt.month;
+    *day = opt.day;
+}
+
+const char* be_self_dir() { return opt.self_dir.c_str(); }
+
+void be_exec(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    res.next_program = slash ? slash + 1 : path;
+    finish(0);
+}
+
+void be_exit(int status) { finish(status); }

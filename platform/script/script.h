@@ -1,0 +1,50 @@
+// The headless back end: a scripted sequence of keys, mouse events and
+// commands in; snapshots of the screen, printer bytes, bells and the program
+// started next out. Used by tests and benchmarks only.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace script {
+
+struct Event {
+    enum Kind {
+        Key,         // a: PC key code
+        Mouse,       // a: x, b: y in cells (absolute), c: buttons
+        Snap,        // record a snapshot of the screen as it stands
+        Printer,     // a: printer status byte from now on
+    } kind;
+    int a = 0, b = 0, c = 0;
+};
+
+struct Options {
+    bool monochrome = false;
+    bool mouse = true;               // a mouse is present
+    int year = 2026, month = 12, day = 22;
+    int printer_status = 0x90;       // ready
+    std::string self_dir;            // "beside the running program"; empty = none
+    std::string results_path;        // where the results go at the end
+};
+
+struct Snapshot {
+    unsigned short cells[25 * 80];
+    int cur_x, cur_y, cur_shape;
+};
+
+// Installs the script and options; the program's main then runs on it.
+void setup(const Options& opt, std::vector<Event> events);
+
+// What a run leaves behind (written to results_path by be_exit).
+struct Results {
+    std::vector<Snapshot> snaps;   // Snap events, then the final screen last
+    std::string printer;           // bytes sent to the printer
+    int bells = 0;
+    std::string next_program;      // file name of the program exec'd, "" if none
+    bool ran_out = false;          // the program waited for a key after the script ended
+    int status = -1;               // exit status
+    long frames = 0;               // frames presented
+    long keys_read = 0;
+};
+bool read_results(const std::string& path, Results& out);
+
+}  // namespace script
