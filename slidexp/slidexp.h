@@ -71,7 +71,7 @@ void save_record();
 // Exposure and filter calculations.
 void cs_time();
 int cs_mag();
-void cs_filter();
+int cs_filter();  // 1 when error 9 was shown and nothing changed
 
 // The module's services.
 void date_time();
