@@ -46,6 +46,7 @@ void put_string(std::FILE* f, const std::string& s) {
     std::fflush(nullptr);
     res.snaps.push_back(snapshot());
     res.status = status;
+    res.events_used = static_cast<long>(next_event);
     if (std::FILE* f = std::fopen(opt.results_path.c_str(), "wb")) {
         put(f, res.snaps.size());
         for (const auto& s : res.snaps) put(f, s);
@@ -56,6 +57,7 @@ void put_string(std::FILE* f, const std::string& s) {
         put(f, res.status);
         put(f, res.frames);
         put(f, res.keys_read);
+        put(f, res.events_used);
         std::fclose(f);
     }
     _exit(status);
@@ -96,7 +98,8 @@ bool read_results(const std::string& path, Results& out) {
         for (auto& s : out.snaps) ok = ok && get(f, s);
     }
     ok = ok && get_string(f, out.printer) && get(f, out.bells) && get_string(f, out.next_program) &&
-         get(f, out.ran_out) && get(f, out.status) && get(f, out.frames) && get(f, out.keys_read);
+         get(f, out.ran_out) && get(f, out.status) && get(f, out.frames) && get(f, out.keys_read) &&
+         get(f, out.events_used);
     std::fclose(f);
     return ok;
 }

@@ -44,6 +44,7 @@ struct Results {
     int status = -1;               // exit status
     long frames = 0;               // frames presented
     long keys_read = 0;
+    long events_used = 0;          // script events consumed
 };
 bool read_results(const std::string& path, Results& out);
 
