@@ -1,0 +1,120 @@
+// DOS paths and text-mode reading on a Unix file system.
+#include "dosfile.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#ifndef TORVELA_DATADIR
+#define TORVELA_DATADIR "/usr/local/share/torvela"
+#endif
+
+static bool exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The name of dir's entry that matches name: the exact one when present, else
+// the first case-insensitive one in byte order (readdir order is arbitrary, so
+// the choice is made stable), else name as typed.
+static std::string match_component(const std::string& dir, const std::string& name)
+{
+    std::string full = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
+    if (exists(full))
+        return name;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return name;
+    std::string best;
+    while (struct dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, name.c_str()) == 0 && (best.empty() || best > e->d_name))
+            best = e->d_name;
+    }
+    closedir(d);
+    return best.empty() ? name : best;
+}
+
+bool dos_path(const char* dospath, char* out, int size)
+{
+    if (!out || size <= 0)
+        return false;
+    out[0] = '\0';
+    if (!dospath)
+        return true;
+    const char* p = dospath;
+    std::string result;
+    // A drive letter means the root of the file system.
+    bool absolute = false;
+    if (((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) && p[1] == ':') {
+        absolute = true;
+        p += 2;
+    }
+    if (*p == '\\' || *p == '/')
+        absolute = true;
+    if (absolute)
+        result = "/";
+    while (*p) {
+        while (*p == '\\' || *p == '/')
+            p++;
+        const char* start = p;
+        while (*p && *p != '\\' && *p != '/')
+            p++;
+        if (p == start)
+            break;
+        std::string name(start, p - start);
+        std::string matched = match_component(result, name);
+        if (!result.empty() && result != "/")
+            result += "/";
+        result += matched;
+    }
+    if (result.size() + 1 > (size_t)size)
+        return false;
+    memcpy(out, result.c_str(), result.size() + 1);
+    return true;
+}
+
+FILE* dos_fopen(const char* dospath, const char* mode)
+{
+    char path[4096];
+    if (!dos_path(dospath, path, sizeof path) || path[0] == '\0')
+        return nullptr;
+    return fopen(path, mode);
+}
+
+FILE* open_help_file(const char* name)
+{
+    if (!name || !*name)
+        return nullptr;
+    if (FILE* fp = dos_fopen(name, "r"))
+        return fp;
+    std::string installed = std::string(TORVELA_DATADIR) + "/" + name;
+    return dos_fopen(installed.c_str(), "r");
+}
+
+char* dos_fgets(char* buf, int n, FILE* fp)
+{
+    if (!buf || n <= 0 || !fp)
+        return nullptr;
+    int len = 0;
+    while (len < n - 1) {
+        int c = getc(fp);
+        if (c == EOF)
+            break;
+        if (c == 26) {
+            // Leave the end-of-file mark in the stream so every later read stops too.
+            ungetc(c, fp);
+            break;
+        }
+        if (c == '\r')
+            continue;
+        buf[len++] = (char)c;
+        if (c == '\n')
+            break;
+    }
+    buf[len] = '\0';
+    return len == 0 && n > 1 ? nullptr : buf;
+}
