@@ -43,6 +43,7 @@ void put_string(std::FILE* f, const std::string& s) {
 }
 
 [[noreturn]] void finish(int status) {
+    if (opt.in_process) throw Stopped{status, res.ran_out};
     std::fflush(nullptr);
     res.snaps.push_back(snapshot());
     res.status = status;

@@ -24,6 +24,14 @@ struct Options {
     int printer_status = 0x90;       // ready
     std::string self_dir;            // "beside the running program"; empty = none
     std::string results_path;        // where the results go at the end
+    // In-process runs (fuzzers): the end of the script, an exit and a program
+    // start throw Stopped instead of ending the process; nothing is written.
+    bool in_process = false;
+};
+
+struct Stopped {
+    int status;
+    bool ran_out;
 };
 
 struct Snapshot {
