@@ -1,0 +1,79 @@
+// The main screen of a printing module.
+#include "modform.h"
+
+#include "ibmpc.h"
+#include "services.h"
+#include "twindow.h"
+
+static constexpr int BLOCK = 219;
+
+WINDOW* form_window(const char* title, bool mono) {
+    WINDOW* wnd = establish_window(0, 0, 22, 80);
+    if (!wnd) return nullptr;
+    if (!mono) set_colors(wnd, ALL, BLUE, WHITE, BRIGHT);
+    set_border(wnd, 1);
+    display_window(wnd);
+    set_title(wnd, title);
+    return wnd;
+}
+
+void form_labels(WINDOW* wnd, const char* const* labels, int n) {
+    if (!wnd) return;
+    for (int k = 0; k < n; ++k) {
+        wcursor(wnd, 0, 2 + 2 * k);
+        wprintf(wnd, "%s", labels[k]);
+    }
+}
+
+WINDOW* times_window(bool mono, int** shadow) {
+    static const char* const labels[8] = {" f1.4 --", " f2.8 --", " f4 ----", " f5.6 -- ",
+                                          " f8 ----", " f11 ---", " f16 ---", " f22 ---"};
+    *shadow = nullptr;
+    WINDOW* wnd = establish_window(60, 1, 10, 18);
+    if (!wnd) return nullptr;
+    if (!mono) set_colors(wnd, ALL, CYAN, WHITE, BRIGHT);
+    set_title(wnd, " Exposure Times ");
+    for (int r = 0; r < 8; ++r) {
+        wcursor(wnd, 0, r);
+        wprintf(wnd, "%s", labels[r]);
+    }
+    display_window(wnd);
+    *shadow = shadow_on(wnd);
+    return wnd;
+}
+
+static void put_at(WINDOW* wnd, int x, int y, int ch) {
+    wcursor(wnd, x, y);
+    wputchar(wnd, ch);
+}
+
+void selection_box(WINDOW* wnd, int position) {
+    if (!wnd) return;
+    wcursor(wnd, 0, 3);
+    wprintf(wnd, " \xDA\xC4\xBF");
+    for (int row = 4; row <= 16; ++row) {
+        wcursor(wnd, 0, row);
+        wprintf(wnd, " \xB3 \xB3");
+    }
+    wcursor(wnd, 0, 17);
+    wprintf(wnd, " \xC0\xC4\xD9");
+    put_at(wnd, 2, 2 * position + 2, BLOCK);
+}
+
+void move_marker(WINDOW* wnd, int* position, int key) {
+    if (!wnd || (key != UP && key != DOWN)) return;
+    put_at(wnd, 2, 2 * *position + 2, ' ');
+    if (key == UP)
+        *position = *position <= 1 ? MARKER_POSITIONS : *position - 1;
+    else
+        *position = *position >= MARKER_POSITIONS ? 1 : *position + 1;
+    put_at(wnd, 2, 2 * *position + 2, BLOCK);
+}
+
+void show_time(WINDOW* wnd, double time) {
+    if (!wnd) return;
+    wcursor(wnd, FORM_VALUE_COL, TIME_ROW);
+    wprintf(wnd, "      ");
+    wcursor(wnd, FORM_VALUE_COL, TIME_ROW);
+    wprintf(wnd, "%3.2f", time);
+}

@@ -1,0 +1,26 @@
+// The main screen both printing modules share: the form window with its
+// labels, the selection box with its marker, and the exposure times window.
+#pragma once
+
+struct WINDOW;
+
+constexpr int MARKER_POSITIONS = 7;  // marker rows 4, 6, ... 16
+constexpr int TIME_ROW = 6;          // main-form row of the exposure time
+constexpr int FORM_VALUE_COL = 27;   // main-form column of every value
+
+// The main window: column 0, row 0, 22 x 80, bright white on blue (default
+// colours when mono), double frame, shown, with title.
+WINDOW* form_window(const char* title, bool mono);
+// Writes labels[k] at column 0 of row 2 + 2k.
+void form_labels(WINDOW* wnd, const char* const* labels, int n);
+// The exposure times window at column 60, row 1, 10 x 18, bright white on cyan
+// (default colours when mono), with the eight lens opening labels; shown, and
+// its shadow's buffer in *shadow.
+WINDOW* times_window(bool mono, int** shadow);
+// The selection box (rows 3 to 17, columns 1 to 3) and the marker at position.
+void selection_box(WINDOW* wnd, int position);
+// Up or Down moves the marker one position, wrapping between 1 and 7; other
+// keys do nothing.
+void move_marker(WINDOW* wnd, int* position, int key);
+// Rewrites the exposure time field: six blanks, then time with "%3.2f".
+void show_time(WINDOW* wnd, double time);
