@@ -1,0 +1,65 @@
+// Record files of the printing modules: fixed-size little-endian records with
+// no header, found again by the identifier in their first 30 bytes; the file
+// dialog, the duplicate-record menu and the read and save operations that both
+// modules run on them.
+#pragma once
+#include <cstdio>
+
+struct WINDOW;
+
+// Sizes of the file dialog's buffers in both modules.
+constexpr int REC_ID_BYTES = 30;      // identifier field at the start of every record
+constexpr int REC_PATH_SIZE = 51;     // path_name
+constexpr int REC_FILE_SIZE = 9;      // file_name
+constexpr int REC_TOTAL_SIZE = 70;    // total_file_name
+
+// Field codecs. Text fields: written up to their NUL with zeros behind it and
+// a NUL in the last byte at the latest; read up to the first NUL or the
+// field's end, the last byte forced to NUL.
+void put_i16(unsigned char* p, int v);
+int get_i16(const unsigned char* p);
+void put_f64(unsigned char* p, double v);
+double get_f64(const unsigned char* p);
+void put_f32(unsigned char* p, float v);
+float get_f32(const unsigned char* p);
+void put_text(unsigned char* p, int width, const char* s);
+void get_text(char* s, int width, const unsigned char* p);
+// A number from a file that is not finite counts as 0, "not entered".
+double finite_or_zero(double v);
+
+// Byte position of the first record whose identifier, taken as text up to its
+// first NUL, equals id exactly; -1 when a piece shorter than the identifier
+// (or the end of the file) comes first. The stream is left at that position.
+long find_record(FILE* fp, const char* id, int recsize);
+// Writes one record at pos and flushes it; false when any of it failed.
+bool write_record_at(FILE* fp, long pos, const unsigned char* rec, int recsize);
+// Appends one record after the last whole one: a trailing piece left by some
+// other program is padded with zeros to a whole record first, so the new
+// record stays on the record grid. On any failure the file is cut back to
+// its old length and false is returned.
+bool append_record(FILE* fp, const unsigned char* rec, int recsize);
+
+// The file dialog (reading with the identifier field, saving without). Clears
+// the buffers, runs the entry until it ends with F2 or the required fields are
+// filled (error 6 / 7 through show_error otherwise), closes the path with a
+// backslash, and returns the key that ended the entry (F2 = abandoned).
+// wnd_entry, when not null, holds the dialog window while it is open.
+int file_dialog(bool reading, char* path_name, char* file_name, char* ret_neg_iden,
+                const char* msk_path_name, const char* msk_file_name, const char* msk_id,
+                bool mono, void (*show_error)(int), WINDOW** wnd_entry);
+// path + file + ext into out (REC_TOTAL_SIZE bytes).
+void total_name(char* out, const char* path_name, const char* file_name, const char* ext);
+
+// Reads the first record with identifier id from the file into rec. Returns 0
+// when found, or the error to show: 4 the file cannot be opened, 5 no whole
+// record with that identifier.
+int read_record_file(const char* total_file_name, const char* id, unsigned char* rec,
+                     int recsize);
+// Saves rec (identifier id) into the file: replaces the first record with the
+// same identifier in place when the user chooses so in the duplicate menu,
+// else appends; a new file gets the record as its only one. Returns 0, or 4
+// when the file can be neither opened nor created or a write failed.
+int save_record_file(const char* total_file_name, const char* id, const unsigned char* rec,
+                     int recsize, bool mono);
+// The duplicate-record menu: 1 when the user chose to replace the record.
+int duplicate_menu(bool mono);

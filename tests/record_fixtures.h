@@ -1,0 +1,128 @@
+// Fixture records for the record-file and report tests: .BWN and .COS
+// records built and taken apart byte by byte here, independently of the
+// modules' own codecs, and the key scripts of the file dialogs.
+#pragma once
+#include <cstdint>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "harness.h"
+
+namespace fix {
+
+inline void le(std::string& s, std::uint64_t v, int n) {
+    for (int k = 0; k < n; ++k) s.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+}
+inline std::uint64_t get_le(const std::string& s, std::size_t at, int n) {
+    std::uint64_t v = 0;
+    for (int k = 0; k < n; ++k) v |= std::uint64_t(static_cast<unsigned char>(s.at(at + k))) << (8 * k);
+    return v;
+}
+inline std::string f64(double v) {
+    std::uint64_t u;
+    std::memcpy(&u, &v, 8);
+    std::string s;
+    le(s, u, 8);
+    return s;
+}
+inline std::string f32(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    std::string s;
+    le(s, u, 4);
+    return s;
+}
+inline std::string i16(int v) {
+    std::string s;
+    le(s, static_cast<std::uint16_t>(v), 2);
+    return s;
+}
+inline double get_f64(const std::string& s, std::size_t at) {
+    std::uint64_t u = get_le(s, at, 8);
+    double v;
+    std::memcpy(&v, &u, 8);
+    return v;
+}
+inline float get_f32(const std::string& s, std::size_t at) {
+    auto u = static_cast<std::uint32_t>(get_le(s, at, 4));
+    float v;
+    std::memcpy(&v, &u, 4);
+    return v;
+}
+inline int get_i16(const std::string& s, std::size_t at) {
+    return static_cast<std::int16_t>(get_le(s, at, 2));
+}
+// A text field of width bytes: t (which may carry bytes behind its own NUL)
+// padded with NULs, or cut to width when longer.
+inline std::string text(const std::string& t, std::size_t width) {
+    std::string s = t;
+    s.resize(width, '\0');
+    return s;
+}
+inline std::string cstr(const std::string& s, std::size_t at, std::size_t width) {
+    std::string f = s.substr(at, width);
+    return f.substr(0, f.find('\0'));
+}
+
+struct Bw {
+    std::string id, date = "01 JAN 1990";
+    double time = 0;
+    int fs = 0;
+    double ns = 0, ps = 0, mag = 0;
+    std::string paper, contrast;
+    int speed = 0;
+};
+
+inline std::string bwn(const Bw& r) {
+    std::string s = text(r.id, 30) + text(r.date, 12) + f64(r.time) + i16(r.fs) + f64(r.ns) +
+                    f64(r.ps) + f64(r.mag) + text(r.paper, 71) + text(r.contrast, 40) + i16(r.speed);
+    return s;
+}
+
+struct Pack {
+    float yel = 0, cya = 0, mag = 0, red = 0, gre = 0, blu = 0;
+};
+
+struct Cs {
+    std::string id, date = "01 JAN 1990";
+    double time = 0;
+    int fs = 0;
+    double ns = 0, ps = 0, mag = 0;
+    Pack pack;
+};
+
+inline std::string cos(const Cs& r) {
+    return text(r.id, 30) + text(r.date, 12) + f64(r.time) + i16(r.fs) + f64(r.ns) + f64(r.ps) +
+           f64(r.mag) + f32(r.pack.yel) + f32(r.pack.cya) + f32(r.pack.mag) + f32(r.pack.red) +
+           f32(r.pack.gre) + f32(r.pack.blu);
+}
+
+// A directory as the user types it in the path field: "C:" and the host path
+// with backslashes, in capitals (the field upper-cases what is typed).
+inline std::string dos_dir(const std::string& host) {
+    std::string s = "C:";
+    for (char ch : host) s += ch == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+// F5 and the read dialog: path, file name and identifier, each ended by Enter.
+inline harness::Script& read_keys(harness::Script& s, const std::string& path,
+                                  const std::string& file, const std::string& id) {
+    return s.key(F5).keys(path).key(ENTER).keys(file).key(ENTER).keys(id).key(ENTER);
+}
+// F6 and the save dialog: path and file name, each ended by Enter.
+inline harness::Script& save_keys(harness::Script& s, const std::string& path,
+                                  const std::string& file) {
+    return s.key(F6).keys(path).key(ENTER).keys(file).key(ENTER);
+}
+
+// The interior line of the module error window (row 18, from column 6).
+inline std::string error_line(const harness::Screen& sc) { return sc.text(6, 18, 68); }
+inline bool shows(const harness::Screen& sc, const std::string& what) {
+    for (int y = 0; y < 25; ++y)
+        if (sc.row(y).find(what) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace fix
