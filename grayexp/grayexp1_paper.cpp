@@ -83,7 +83,11 @@ static int read_papers() {
     num_of_papers = 0;
     while (num_of_papers < count && next_record()) {
         if (buffer[0] == '+' || buffer[0] == '*') continue;
-        std::snprintf(paper_name[num_of_papers], sizeof paper_name[0], "%s", buffer);
+        // A record is at most 70 characters: it fits a paper entry whole.
+        std::size_t len = std::strlen(buffer);
+        if (len > RECORD) len = RECORD;
+        std::memcpy(paper_name[num_of_papers], buffer, len);
+        paper_name[num_of_papers][len] = '\0';
         num_of_papers++;
     }
     std::fclose(parfile);
