@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "entry.h"
 #include "ibmpc.h"
 
 WINDOW* listhead = nullptr;
@@ -264,6 +265,8 @@ void delete_window(WINDOW* wnd) {
     // The message window's pointer must not outlive it (a later window could
     // get the same address and be taken for it).
     if (w == ewnd) ewnd = nullptr;
+    // The template belongs to the window; without this every dialog leaks its fields.
+    init_template(w);
     delete[] w->_ws;
     remove_list(w);
     delete w;

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "entry.h"
 #include "ibmpc.h"
 #include "script.h"
 #include "twindow.h"
@@ -694,6 +699,35 @@ TEST_F(Windows, ReposChoosesTheStackingPlace) {
         close_all();
         EXPECT_EQ(screen(), original) << "z " << c.z;
     }
+}
+
+// ---- the entry template a window owns ----
+
+TEST_F(Windows, DeletingAWindowFreesItsTemplate) {
+#if defined(__SANITIZE_ADDRESS__)
+    static char a[10], b[10];
+    for (int k = 0; k < 3; ++k) {
+        WINDOW* w = establish_window(10, 5, 5, 30);
+        ASSERT_NE(establish_field(w, 1, 0, "_____", a, 'a'), nullptr);
+        ASSERT_NE(establish_field(w, 1, 1, "_____", b, 'Z'), nullptr);
+        display_window(w);
+        if (k == 2) close_all();
+        else delete_window(w);
+    }
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "fields outlived their window";
+#else
+    GTEST_SKIP() << "needs the leak checker of a sanitizer build";
+#endif
+}
+
+TEST_F(Windows, ReposKeepsTheTemplate) {
+    static char a[10];
+    WINDOW* w = establish_window(10, 5, 5, 30);
+    FIELD* f = establish_field(w, 1, 0, "_____", a, 'a');
+    ASSERT_NE(f, nullptr);
+    repos_wnd(w, 3, 3, 1);
+    EXPECT_EQ(w->_fh, f);
+    EXPECT_EQ(w->_ft, f);
 }
 
 }  // namespace
