@@ -1,0 +1,263 @@
+// Terminal renderer. Cells are visited in reading order; for each changed
+// cell the cheapest way there is chosen (continue, write through a few
+// unchanged cells, relative or absolute moves) and SGR goes out only when the
+// rendition must change. All of it lands in one string: one write per frame.
+#include "codec_render.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "codec_cp437.h"
+#include "ibmpc.h"
+
+TermCaps term_caps(const char* term, const char* no_color) {
+    TermCaps caps;
+    std::string t = term ? term : "";
+    bool mono_name = t.rfind("vt", 0) == 0 || t.ends_with("-mono") || t.ends_with("-m") ||
+                     t == "dumb" || t.empty();
+    if (t == "linux") {
+        caps.colors = 8;
+        caps.cursor_shape = false;
+    } else if (t.ends_with("-8color") || t == "ansi") {
+        caps.colors = 8;
+    }
+    if (mono_name) {
+        caps.colors = 0;
+        caps.cursor_shape = false;
+    }
+    if (no_color && *no_color) caps.colors = 0;
+    return caps;
+}
+
+Pen pen_for(unsigned char attr, const TermCaps& caps, bool* concealed) {
+    // PC colour numbers have blue in bit 0 and red in bit 2; ANSI the other way.
+    static constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    int fg = attr & 7, bg = (attr >> 4) & 7;
+    bool bright = attr & 8;
+    Pen p;
+    p.blink = attr & 0x80;
+    if (concealed) *concealed = false;
+    if (caps.colors == 0) {
+        // As the monochrome adapter: reverse, invisible, underline, else normal.
+        p.bold = bright;
+        if ((attr & 0x77) == 0x70)
+            p.reverse = true;
+        else if ((attr & 0x77) == 0 && concealed)
+            *concealed = true;
+        else if (fg == 1)
+            p.underline = true;
+        return p;
+    }
+    p.fg = (bright && caps.colors >= 16 ? 90 : 30) + ansi[fg];
+    p.bold = bright && caps.colors < 16;
+    p.bg = 40 + ansi[bg];
+    return p;
+}
+
+namespace {
+
+constexpr int COLS = SCREEN_COLS, ROWS = SCREEN_ROWS;
+
+void add_num(std::string& out, int v) {
+    char buf[16];
+    int n = std::snprintf(buf, sizeof buf, "%d", v);
+    out.append(buf, static_cast<std::size_t>(n));
+}
+
+// Glyphs from the control range may be drawn two cells wide by terminals
+// that treat them as emoji; after one the column is not trusted.
+bool sure_width(unsigned char code) { return code >= 32 && code != 127; }
+
+bool is_blank(unsigned char code) { return code == 0 || code == ' '; }
+
+// A blank shows only its background (and reverse/underline), so any pen that
+// agrees on those will do and saves an SGR.
+bool pen_fits(const Pen& cur, const Pen& want, bool blank) {
+    if (!blank) return cur == want;
+    if (cur.bg != want.bg || cur.reverse != want.reverse || cur.underline != want.underline) return false;
+    return !want.reverse || cur.fg == want.fg;
+}
+
+void add_sgr(std::string& out, const Pen& from, const Pen& to, bool known) {
+    bool reset = !known || (from.bold && !to.bold) || (from.underline && !to.underline) ||
+                 (from.blink && !to.blink) || (from.reverse && !to.reverse);
+    Pen base = reset ? Pen{} : from;
+    std::string params = reset ? "0" : "";
+    auto add = [&](int v) {
+        if (!params.empty()) params += ';';
+        add_num(params, v);
+    };
+    if (to.bold && !base.bold) add(1);
+    if (to.underline && !base.underline) add(4);
+    if (to.blink && !base.blink) add(5);
+    if (to.reverse && !base.reverse) add(7);
+    if (to.fg != base.fg) add(to.fg);
+    if (to.bg != base.bg) add(to.bg);
+    if (params.empty()) return;
+    out += "\x1b[";
+    out += params;
+    out += 'm';
+}
+
+std::string cup(int x, int y) {
+    std::string s = "\x1b[";
+    if (x == 0 && y == 0) return s + "H";
+    add_num(s, y + 1);
+    if (x > 0) {
+        s += ';';
+        add_num(s, x + 1);
+    }
+    return s + "H";
+}
+
+std::string vertical(int dy) {
+    if (dy == 0) return "";
+    if (dy == 1) return "\n";  // raw output: line feed moves straight down
+    std::string s = "\x1b[";
+    if (dy > 1 || dy < -1) add_num(s, dy > 0 ? dy : -dy);
+    return s + (dy > 0 ? "B" : "A");
+}
+
+std::string horizontal(int dx) {
+    if (dx == 0) return "";
+    if (dx < 0 && dx >= -3) return std::string(static_cast<std::size_t>(-dx), '\b');
+    std::string s = "\x1b[";
+    if (dx > 1 || dx < -1) add_num(s, dx > 0 ? dx : -dx);
+    return s + (dx > 0 ? "C" : "D");
+}
+
+std::string column(int x) {
+    if (x == 0) return "\r";
+    std::string s = "\x1b[";
+    add_num(s, x + 1);
+    return s + "G";
+}
+
+// The cheapest sequence that puts the cursor at (x, y) from where st says it is.
+std::string move(const TermState& st, int x, int y) {
+    std::string best = cup(x, y);
+    if (st.y < 0) return best;
+    std::string v = vertical(y - st.y);
+    auto consider = [&](std::string s) {
+        if (s.size() < best.size()) best = std::move(s);
+    };
+    consider(v + column(x));
+    consider(v + "\r" + horizontal(x));
+    if (st.x >= 0) consider(v + horizontal(x - st.x));
+    return best;
+}
+
+struct Glyph {
+    char bytes[4];
+    int len;
+    Pen pen;
+    bool blank;
+};
+
+Glyph glyph_of(unsigned short cell, const TermCaps& caps) {
+    Glyph g{};
+    auto code = static_cast<unsigned char>(cell & 0xFF);
+    bool concealed = false;
+    g.pen = pen_for(static_cast<unsigned char>(cell >> 8), caps, &concealed);
+    g.blank = is_blank(code) || concealed;
+    if (g.blank) {
+        g.bytes[0] = ' ';
+        g.len = 1;
+    } else {
+        g.len = cp437_utf8(code, g.bytes);
+    }
+    return g;
+}
+
+void put_glyph(std::string& out, TermState& st, const Glyph& g, unsigned char code, int x) {
+    if (!st.pen_known || !pen_fits(st.pen, g.pen, g.blank)) {
+        add_sgr(out, st.pen, g.pen, st.pen_known);
+        st.pen = g.pen;
+        st.pen_known = true;
+    }
+    out.append(g.bytes, static_cast<std::size_t>(g.len));
+    // At the last column the cursor stays put on an 80-column terminal and
+    // moves on in a wider one: only the row is certain.
+    st.x = (x + 1 >= COLS || !sure_width(code)) ? -1 : x + 1;
+}
+
+// Unchanged cells between the cursor and x on its row, written again, when
+// that is cheaper than a jump and needs no SGR.
+bool write_through(std::string& out, TermState& st, int x, int y, const Frame& now,
+                   const TermCaps& caps, std::size_t jump_cost) {
+    if (st.y != y || st.x < 0 || st.x >= x || !st.pen_known) return false;
+    std::string bytes;
+    for (int cx = st.x; cx < x; ++cx) {
+        unsigned short cell = now.cells[y * COLS + cx];
+        auto code = static_cast<unsigned char>(cell & 0xFF);
+        Glyph g = glyph_of(cell, caps);
+        if (!sure_width(code) || !pen_fits(st.pen, g.pen, g.blank)) return false;
+        bytes.append(g.bytes, static_cast<std::size_t>(g.len));
+        if (bytes.size() >= jump_cost) return false;
+    }
+    out += bytes;
+    st.x = x;
+    return true;
+}
+
+void go_to(std::string& out, TermState& st, int x, int y, const Frame& now, const TermCaps& caps) {
+    if (st.x == x && st.y == y) return;
+    std::string m = move(st, x, y);
+    if (write_through(out, st, x, y, now, caps, m.size())) return;
+    out += m;
+    st.x = x;
+    st.y = y;
+}
+
+int cursor_style(int shape) {
+    return shape == CURSOR_NEAR_BLOCK || shape == CURSOR_TALL_BLOCK ? 2 : 4;
+}
+
+void place_cursor(std::string& out, TermState& st, const Frame& now, const TermCaps& caps) {
+    bool visible = now.cur_y >= 0 && now.cur_y < ROWS && now.cur_x >= 0 && now.cur_x < COLS &&
+                   !((now.cur_shape >> 8) & 0x20);
+    if (!visible) {
+        if (st.cursor_visible != 0) out += "\x1b[?25l";
+        st.cursor_visible = 0;
+        return;
+    }
+    if (caps.cursor_shape) {
+        int style = cursor_style(now.cur_shape);
+        if (st.cursor_style != style) {
+            out += "\x1b[";
+            add_num(out, style);
+            out += " q";
+            st.cursor_style = style;
+        }
+    }
+    go_to(out, st, now.cur_x, now.cur_y, now, caps);
+    if (st.cursor_visible != 1) out += "\x1b[?25h";
+    st.cursor_visible = 1;
+}
+
+}  // namespace
+
+std::string render_frame(const Frame* old, const Frame& now, const TermCaps& caps, TermState& st) {
+    std::string out;
+    out.reserve(old ? 256 : 8192);
+    for (int y = 0; y < ROWS; ++y) {
+        for (int x = 0; x < COLS; ++x) {
+            int i = y * COLS + x;
+            if (old && old->cells[i] == now.cells[i]) continue;
+            go_to(out, st, x, y, now, caps);
+            put_glyph(out, st, glyph_of(now.cells[i], caps), static_cast<unsigned char>(now.cells[i] & 0xFF), x);
+        }
+    }
+    place_cursor(out, st, now, caps);
+    return out;
+}
+
+std::string render_full(const Frame& now, const TermCaps& caps, TermState& st) {
+    // Cleared with the default colours: a larger terminal shows the screen at
+    // the top left and its own background around it.
+    std::string out = "\x1b[0m\x1b[2J";
+    st.pen = Pen{};
+    st.pen_known = true;
+    out += render_frame(nullptr, now, caps, st);
+    return out;
+}

@@ -1,0 +1,289 @@
+// The terminal back end: the screen layer's operations on a Unix terminal.
+// Frames go out as diffs against the last one sent; input is decoded into a
+// queue of key codes and a mouse state of our own.
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "codec_keys.h"
+#include "codec_render.h"
+#include "ibmpc.h"
+#include "printer.h"
+#include "tty.h"
+
+namespace {
+
+constexpr int CELLS = SCREEN_COLS * SCREEN_ROWS;
+constexpr std::size_t MAX_QUEUED_KEYS = 4096;  // a huge paste is cut, not hoarded
+constexpr int CTRL_C = 3, CTRL_Z = 26;
+
+bool active = false;
+TermCaps caps;
+bool mouse_ok = false;
+int esc_delay = 25;
+int term_cols = 0, term_rows = 0;
+
+KeyDecoder decoder;
+std::vector<KeyEvent> events;
+std::deque<int> keys;
+int mouse_x = 0, mouse_y = 0, mouse_buttons = 0;  // cells; bit 0 left, bit 1 right
+
+// The frame the program wants shown and the frame the terminal shows.
+unsigned short wanted_cells[CELLS];
+Frame wanted{wanted_cells, 0, 25, CURSOR_HIDDEN};
+unsigned short sent_cells[CELLS];
+Frame sent{sent_cells, 0, 25, CURSOR_HIDDEN};
+bool have_frame = false;
+bool need_full = true;
+TermState term;
+int notice_cols = -1, notice_rows = -1;  // size the notice was drawn for
+
+bool too_small() { return term_cols > 0 && term_rows > 0 && (term_cols < SCREEN_COLS || term_rows < SCREEN_ROWS); }
+
+// Until the terminal is large enough it shows only this, centred.
+void show_notice() {
+    if (notice_cols == term_cols && notice_rows == term_rows) return;
+    char text[80];
+    std::snprintf(text, sizeof text, "Please enlarge the terminal to 80x25 (now %dx%d)", term_cols, term_rows);
+    int len = static_cast<int>(std::strlen(text));
+    if (len > term_cols) len = term_cols;
+    char out[160];
+    int n = std::snprintf(out, sizeof out, "\x1b[0m\x1b[2J\x1b[?25l\x1b[%d;%dH%.*s", term_rows / 2 + 1,
+                          (term_cols - len) / 2 + 1, len, text);
+    if (n > 0) tty_write(out, static_cast<std::size_t>(n) < sizeof out ? static_cast<std::size_t>(n) : sizeof out - 1);
+    notice_cols = term_cols;
+    notice_rows = term_rows;
+    term = TermState{};
+    need_full = true;
+}
+
+void show() {
+    if (!active || !have_frame) return;
+    if (too_small()) {
+        show_notice();
+        return;
+    }
+    notice_cols = notice_rows = -1;
+    std::string out = need_full ? render_full(wanted, caps, term) : render_frame(&sent, wanted, caps, term);
+    need_full = false;
+    std::memcpy(sent_cells, wanted_cells, sizeof sent_cells);
+    sent.cur_x = wanted.cur_x;
+    sent.cur_y = wanted.cur_y;
+    sent.cur_shape = wanted.cur_shape;
+    if (!out.empty()) tty_write(out.data(), out.size());
+}
+
+void repaint_all() {
+    tty_size(&term_cols, &term_rows);
+    term = TermState{};
+    need_full = true;
+    notice_cols = notice_rows = -1;
+    show();
+}
+
+void suspend() {
+    suspend_self();
+    repaint_all();
+}
+
+// Decoded input into the key queue and the mouse state; true when something
+// new arrived for the program.
+bool take_events() {
+    bool got = false;
+    for (const KeyEvent& e : events) {
+        if (e.kind == KeyEvent::Key) {
+            // Raw mode delivers Ctrl-C and Ctrl-Z as bytes: they keep their usual meaning.
+            if (e.key == CTRL_C) be_exit(130);
+            if (e.key == CTRL_Z) {
+                suspend();
+                continue;
+            }
+            if (keys.size() < MAX_QUEUED_KEYS) keys.push_back(e.key);
+            got = true;
+            continue;
+        }
+        if (!mouse_ok) continue;
+        int buttons = mouse_buttons_after(mouse_buttons, e);
+        if (buttons != mouse_buttons || e.x != mouse_x || e.y != mouse_y) got = true;
+        mouse_buttons = buttons;
+        mouse_x = e.x;
+        mouse_y = e.y;
+    }
+    events.clear();
+    return got;
+}
+
+// Reads what the terminal has sent; a terminal that has gone ends the program.
+bool read_input() {
+    char buf[4096];
+    ssize_t n = read(tty_fd(), buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+    if (n <= 0) be_exit(128 + SIGHUP);
+    decoder.feed(buf, static_cast<std::size_t>(n), events);
+    return take_events();
+}
+
+void handle_signals() {
+    while (int sig = take_signal()) {
+        switch (sig) {
+            case SIGINT: be_exit(130);
+            case SIGTERM:
+            case SIGHUP: be_exit(128 + sig);
+            case SIGTSTP: suspend(); break;
+            case SIGCONT:
+                tty_resume();
+                repaint_all();
+                break;
+            case SIGWINCH: repaint_all(); break;
+            default: break;
+        }
+    }
+}
+
+void restore_at_exit() { tty_restore(); }
+
+}  // namespace
+
+bool be_init() {
+    const char* term_name = std::getenv("TERM");
+    if (!term_name || !*term_name || std::strcmp(term_name, "dumb") == 0) {
+        std::fprintf(stderr, "%s: needs a full-screen terminal (TERM is unset or \"dumb\")\n", program_invocation_short_name);
+        return false;
+    }
+    if (!tty_open()) {
+        std::fprintf(stderr, "%s: needs a terminal to run in\n", program_invocation_short_name);
+        return false;
+    }
+    caps = term_caps(term_name, std::getenv("NO_COLOR"));
+    mouse_ok = !std::getenv("TORVELA_NOMOUSE") && std::strcmp(term_name, "linux") != 0;
+    esc_delay = esc_delay_ms(std::getenv("ESCDELAY"));
+    install_signal_handlers();
+    std::atexit(restore_at_exit);
+    tty_setup(mouse_ok, caps.cursor_shape);
+    tty_size(&term_cols, &term_rows);
+    active = true;
+    need_full = true;
+    return true;
+}
+
+void be_present(const Frame& f) {
+    std::memcpy(wanted_cells, f.cells, sizeof wanted_cells);
+    wanted.cur_x = f.cur_x;
+    wanted.cur_y = f.cur_y;
+    wanted.cur_shape = f.cur_shape;
+    have_frame = true;
+    show();
+}
+
+bool be_key_waiting() {
+    if (keys.empty() && active) {
+        // Keys typed while the program was busy: take them without waiting.
+        pollfd pf{tty_fd(), POLLIN, 0};
+        if (poll(&pf, 1, 0) > 0) read_input();
+    }
+    return !keys.empty();
+}
+
+int be_read_key() {
+    if (keys.empty()) return 0;
+    int k = keys.front();
+    keys.pop_front();
+    return k;
+}
+
+// Sleeps in poll until a key or a mouse change arrives. Only a pending Esc
+// sequence sets a timeout.
+void be_wait() {
+    if (!active) be_exit(1);
+    printer_port_close();  // what was printed before this wait is one job
+    for (;;) {
+        pollfd fds[2] = {{tty_fd(), POLLIN, 0}, {signal_fd(), POLLIN, 0}};
+        int r = poll(fds, signal_fd() >= 0 ? 2 : 1, decoder.pending() ? esc_delay : -1);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            be_exit(128 + SIGHUP);
+        }
+        bool got = false;
+        if (r == 0) {
+            decoder.timeout(events);
+            got = take_events();
+        }
+        if (fds[1].revents & POLLIN) handle_signals();
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) got = read_input() || got;
+        if (got) return;
+    }
+}
+
+bool be_mouse_reset() { return mouse_ok; }
+
+void be_mouse_state(int* buttons, int* x, int* y) {
+    *buttons = mouse_buttons;
+    *x = mouse_x * 8;
+    *y = mouse_y * 8;
+}
+
+bool be_monochrome() { return caps.colors == 0; }
+
+void be_bell() {
+    if (active) tty_write("\a", 1);
+}
+
+int be_printer_status() { return printer_port_status(); }
+
+void be_printer_write(const void* bytes, std::size_t n) { printer_port_write(bytes, n); }
+
+void be_today(int* year, int* month, int* day) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    *year = tm.tm_year + 1900;
+    *month = tm.tm_mon + 1;
+    *day = tm.tm_mday;
+}
+
+const char* be_self_dir() {
+    static char dir[4096];
+    if (dir[0]) return dir;
+    ssize_t n = readlink("/proc/self/exe", dir, sizeof dir - 1);
+    if (n <= 0) return dir[0] = '\0', dir;
+    dir[n] = '\0';
+    char* slash = std::strrchr(dir, '/');
+    if (slash == dir)
+        slash[1] = '\0';
+    else if (slash)
+        *slash = '\0';
+    else
+        dir[0] = '\0';
+    return dir;
+}
+
+void be_exec(const char* path) {
+    printer_port_close();
+    tty_restore();
+    signal(SIGPIPE, SIG_DFL);
+    char* argv[] = {const_cast<char*>(path), nullptr};
+    execv(path, argv);
+    // Still here: the program could not be started; carry on as before.
+    signal(SIGPIPE, SIG_IGN);
+    if (active) {
+        tty_resume();
+        repaint_all();
+    }
+}
+
+void be_exit(int status) {
+    printer_port_close();
+    tty_restore();
+    std::fflush(nullptr);
+    std::exit(status);
+}

@@ -1,0 +1,184 @@
+// The controlling terminal and the signals that must leave it usable.
+#include "tty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+
+// Present only in sanitizer builds: lets a sanitizer report end with the
+// terminal restored.
+extern "C" void __sanitizer_set_death_callback(void (*)(void)) __attribute__((weak));
+
+namespace {
+
+int fd = -1;
+termios saved{};
+bool have_saved = false;
+volatile sig_atomic_t set_up = 0;
+volatile sig_atomic_t ending = 0;  // a terminating signal is waiting to be handled
+bool with_mouse = false, with_shapes = false;
+int sig_pipe[2] = {-1, -1};
+
+// Built once by tty_setup so that the signal handlers only need write().
+char restore_seq[160];
+std::size_t restore_len = 0;
+
+void append(const char* s) {
+    std::size_t n = std::strlen(s);
+    if (restore_len + n >= sizeof restore_seq) return;
+    std::memcpy(restore_seq + restore_len, s, n);
+    restore_len += n;
+}
+
+void build_restore() {
+    restore_len = 0;
+    append("\x18");  // CAN: ends any sequence a frame was cut off in
+    if (with_mouse) append("\x1b[?1006l\x1b[?1003l\x1b[?1000l");
+    append("\x1b[0m");
+    if (with_shapes) append("\x1b[0 q");
+    append("\x1b[?25h\x1b[?1l\x1b>\x1b[?7h\x1b[?1049l");
+}
+
+void raw_write(const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w > 0) {
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else if (w < 0 && errno == EAGAIN) {
+            pollfd pf{fd, POLLOUT, 0};
+            if (poll(&pf, 1, 1000) <= 0) return;
+        } else {
+            return;  // the terminal has gone
+        }
+    }
+}
+
+void on_signal(int sig) {
+    int saved_errno = errno;
+    if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
+        // A second one while the first still waits: the program is stuck
+        // somewhere, so end right here.
+        if (ending) {
+            tty_restore();
+            _exit(128 + sig);
+        }
+        ending = sig;
+    }
+    unsigned char b = static_cast<unsigned char>(sig);
+    if (sig_pipe[1] >= 0) (void)!write(sig_pipe[1], &b, 1);
+    errno = saved_errno;
+}
+
+void on_crash(int sig) {
+    tty_restore();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void restore_for_sanitizer() { tty_restore(); }
+
+void catch_signal(int sig, void (*handler)(int), int flags) {
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+bool tty_open() {
+    fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && isatty(STDIN_FILENO)) fd = STDIN_FILENO;
+    if (fd < 0) return false;
+    have_saved = tcgetattr(fd, &saved) == 0;
+    return have_saved;
+}
+
+void tty_setup(bool mouse, bool shapes) {
+    with_mouse = mouse;
+    with_shapes = shapes;
+    build_restore();
+    termios raw = saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    // TCSADRAIN, not TCSAFLUSH: keys typed ahead (across a program change) stay.
+    tcsetattr(fd, TCSADRAIN, &raw);
+    set_up = 1;
+    // Alternate screen, autowrap off, application cursor keys and keypad, cursor hidden.
+    static constexpr char modes[] = "\x1b[?1049h\x1b[?7l\x1b[?1h\x1b=\x1b[?25l";
+    raw_write(modes, sizeof modes - 1);
+    static constexpr char mouse_on[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+    if (mouse) raw_write(mouse_on, sizeof mouse_on - 1);
+}
+
+void tty_resume() { tty_setup(with_mouse, with_shapes); }
+
+void tty_restore() {
+    if (!set_up) return;
+    set_up = 0;
+    raw_write(restore_seq, restore_len);
+    if (have_saved) tcsetattr(fd, TCSADRAIN, &saved);
+}
+
+int tty_fd() { return fd; }
+
+void tty_write(const char* bytes, std::size_t n) { raw_write(bytes, n); }
+
+void tty_size(int* cols, int* rows) {
+    winsize ws{};
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0) {
+        *cols = ws.ws_col;
+        *rows = ws.ws_row;
+    } else {
+        *cols = *rows = 0;
+    }
+}
+
+void install_signal_handlers() {
+    if (sig_pipe[0] < 0 && pipe2(sig_pipe, O_CLOEXEC | O_NONBLOCK) != 0) sig_pipe[0] = sig_pipe[1] = -1;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT}) catch_signal(sig, on_signal, SA_RESTART);
+    // A stack of its own, so that even a stack overflow gets the terminal back.
+    static char alt_stack[64 * 1024];
+    stack_t ss{};
+    ss.ss_sp = alt_stack;
+    ss.ss_size = sizeof alt_stack;
+    sigaltstack(&ss, nullptr);
+    for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) catch_signal(sig, on_crash, SA_ONSTACK | SA_RESETHAND);
+    // A printer command that has ended must not kill the program: its write fails instead.
+    signal(SIGPIPE, SIG_IGN);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(restore_for_sanitizer);
+}
+
+int signal_fd() { return sig_pipe[0]; }
+
+int take_signal() {
+    unsigned char b;
+    if (sig_pipe[0] < 0 || read(sig_pipe[0], &b, 1) != 1) return 0;
+    if (b == SIGINT || b == SIGTERM || b == SIGHUP) ending = 0;
+    return b;
+}
+
+void suspend_self() {
+    tty_restore();
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    // Running again.
+    catch_signal(SIGTSTP, on_signal, SA_RESTART);
+    tty_resume();
+}

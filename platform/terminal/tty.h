@@ -1,0 +1,33 @@
+// The controlling terminal: raw mode and the screen modes the programs need,
+// undone on every way out; signals turned into bytes on a self-pipe.
+#pragma once
+#include <cstddef>
+
+// Opens the terminal (false if there is none). Does not change it yet.
+bool tty_open();
+// Raw mode, alternate screen, autowrap off, keypad modes and, with mouse, the
+// mouse modes. shapes: the terminal takes DECSCUSR cursor shapes.
+void tty_setup(bool mouse, bool shapes);
+// tty_setup again with the same choices (after a stop or a failed exec).
+void tty_resume();
+// Undoes tty_setup: cursor shown and shaped normally, attributes reset, mouse
+// off, autowrap on, alternate screen left, termios restored. Async-signal-safe
+// and harmless when nothing is set up.
+void tty_restore();
+
+int tty_fd();
+// Writes everything unless the terminal has gone.
+void tty_write(const char* bytes, std::size_t n);
+// Columns and rows now; 0 when unknown.
+void tty_size(int* cols, int* rows);
+
+// SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP and SIGCONT become bytes on a
+// self-pipe (read end: signal_fd()); crash signals restore the terminal and
+// take their default action.
+void install_signal_handlers();
+int signal_fd();
+// The next signal that arrived, or 0.
+int take_signal();
+// Stops the process as SIGTSTP would: the terminal restored before, set up
+// again after (the caller repaints).
+void suspend_self();
