@@ -344,7 +344,7 @@ TEST(Typing, EndlessTypingStaysInsideTheBuffer)
     d.fields = {{"_", 'a', " "}, {"x_x", 'A', " "}, {"__", 'C', "  "}};
     Script s;
     for (int i = 0; i < 200; i++)
-        s.key("a1.b"[i % 4]).key(i % 7 == 0 ? INS : i % 11 == 0 ? DEL : i % 13 == 0 ? BS : '9');
+        s.key("a1.b"[i % 4]).key(i % 7 == 0 ? (int)INS : i % 11 == 0 ? (int)DEL : i % 13 == 0 ? (int)BS : '9');
     s.key(ESC);
     auto o = run_case(d, s);
     ASSERT_EQ(o.values.size(), 3u);
