@@ -113,10 +113,11 @@ static void put_text(WINDOW* wnd, const char* s)
 void error_window(const char* msg, const char* topic, int row, bool shadow, int waitkey,
                   const char* errhelp, const char* ownhelp, bool mono)
 {
-    if (errhelp) {
+    // The launcher keeps its own file, which holds its error topics too.
+    if (errhelp)
         load_help(errhelp);
+    if (topic)
         set_help(topic, 1, 1);
-    }
     WINDOW* wnd = establish_window(5, row, 3, 70);
     int* sha = nullptr;
     if (wnd) {

@@ -265,6 +265,23 @@ TEST(ErrorWindow, HelpSwitchesToTheErrorFileAndBack)
     EXPECT_EQ(r.r.status, 'q');
 }
 
+int run_launcher_error()
+{
+    load_help("tvl2.hlp");
+    error_window("Can not open Paramreter File. [F2] to return to DOS.", "err4    ", 18, false, F2,
+                 nullptr, nullptr, false);
+    return 0;
+}
+
+TEST(ErrorWindow, LauncherTopicComesFromItsOwnFile)
+{
+    harness::TempDir dir;
+    dir.write("tvl2.hlp", "<mainmen >\nMenu help\n<err4    >\nParameter file help\n<end>\n");
+    auto r = harness::run(run_launcher_error, Script().key(F1).snap().key(F1).key(F2), dir.path);
+    EXPECT_EQ(r.screen(0).text(2, 2, 19), "Parameter file help");
+    EXPECT_EQ(r.r.status, 0);
+}
+
 // ---- function-key boxes ----
 
 int run_fkeys()
