@@ -78,10 +78,11 @@ TEST_P(Storm, EndsCleanlyAndKeepsRecordsWhole) {
     constexpr int kKeys = 10000;
     Script all = storm(seed, kKeys);
     // A storm that starts another program goes on in that program with the
-    // keys it has not used, until the keys are spent.
+    // keys it has not used, and one that ends goes on at the launcher, until
+    // the keys are spent.
     int (*program)() = pc.program;
     std::size_t used = 0;
-    for (int hop = 0; hop < 50 && used < all.events.size(); ++hop) {
+    for (int hop = 0; hop < 5000 && used < all.events.size(); ++hop) {
         Script rest;
         rest.events.assign(all.events.begin() + static_cast<long>(used), all.events.end());
         auto run = harness::run(program, rest, dir.path, script::Options{}, 120);
@@ -90,10 +91,10 @@ TEST_P(Storm, EndsCleanlyAndKeepsRecordsWhole) {
         ASSERT_TRUE(run.r.ran_out || run.r.status == 0 || run.r.status == 1)
             << "status " << run.r.status;
         expect_whole_records(dir.path);
-        if (run.r.ran_out || run.r.next_program.empty()) break;
+        if (run.r.ran_out || run.r.events_used == 0) break;
         used += static_cast<std::size_t>(run.r.events_used);
         const std::string& next = run.r.next_program;
-        if (next == "tvl2") program = tvl2::main;
+        if (next.empty() || next == "tvl2") program = tvl2::main;  // the user starts again
         else if (next == "grayexp") program = grayexp::main;
         else if (next == "slidexp") program = slidexp::main;
         else break;
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, Storm,
                          ::testing::Combine(::testing::Values(StormCase{"tvl2", tvl2::main},
                                                               StormCase{"grayexp", grayexp::main},
                                                               StormCase{"slidexp", slidexp::main}),
-                                            ::testing::Values(1u, 2u, 3u)),
+                                            ::testing::Values(1u, 2u, 3u, 4u, 5u)),
                          name_of);
 
 }  // namespace
