@@ -244,6 +244,93 @@ TEST(GrayexpError, HelpKeyShowsTheErrorTopicThenTheModuleTopicsReturn) {
     EXPECT_EQ(run.screen(1).text(2, 2, 26), "The values of one negative") << run.screen(1).dump();
 }
 
+// ---- Function-key boxes -----------------------------------------------------------
+
+// F7 created, F3 hidden and shown again, F1 deleted, calls outside the
+// states and keys ignored; the screen is snapped after each group.
+int fkey_program() {
+    using namespace grayexp;
+    detect_adapter(&graphdriver, &graphmode);
+    clear_screen();
+    function_key(1, 1, "  HELP");
+    function_key(1, 3, " PRINT");
+    function_key(1, 5, "  READ");
+    function_key(1, 7, " EXTRA");
+    get_char();
+    function_key(2, 3, "");
+    function_key(2, 6, "");  // never created: nothing to hide
+    function_key(0, 1, "");
+    get_char();
+    function_key(3, 3, "");
+    function_key(4, 5, "");   // no such state
+    function_key(1, 8, " NONE");  // no such key
+    function_key(1, 0, " NONE");
+    function_key(2, -3, "");
+    get_char();
+    return 0;
+}
+
+TEST(GrayexpFkeys, StatesCreateHideShowAndDelete) {
+    harness::TempDir dir;
+    harness::Run run = harness::run(fkey_program, Script().snap().key('a').snap().key('b').snap().key('c'),
+                                    dir.path);
+    ASSERT_EQ(run.snaps(), 4u);
+    const modscreen::Fkey f1{1, 0, "  HELP"}, f3{3, 22, " PRINT"}, f5{5, 48, "  READ"}, f7{7, 70, " EXTRA"};
+    Screen all = run.screen(0);
+    for (auto& k : {f1, f3, f5, f7}) modscreen::expect_fkey(all, k, 0x4F);
+    Screen hidden = run.screen(1);
+    EXPECT_EQ(hidden.text(0, 23, 33), padded("", 33)) << hidden.dump();  // F1 deleted, F3 hidden
+    modscreen::expect_fkey(hidden, f5, 0x4F);
+    modscreen::expect_fkey(hidden, f7, 0x4F);  // hiding F6, which has no box, hid nothing else
+    Screen shown = run.screen(2);
+    modscreen::expect_fkey(shown, f3, 0x4F);  // the same box and label again
+    EXPECT_EQ(shown.text(0, 23, 11), padded("", 11));
+    modscreen::expect_fkey(shown, f7, 0x4F);
+    for (int y = 22; y < 25; ++y) EXPECT_EQ(shown.text(33, y, 15), padded("", 15)) << y;
+    EXPECT_EQ(shown.text(11, 22, 11), padded("", 11));
+}
+
+// ---- Handlers left with F2 ----------------------------------------------------
+
+TEST(GrayexpLoop, HandlersNeverEndTheModule) {
+    // Each handler is opened and left at once (F2 where it has a way back;
+    // the menus, which have none, with a choice; save with its error); the
+    // main screen must be back with the marker where it stood, and only the
+    // next F2 ends the module.
+    struct { const char* what; std::vector<int> keys; int position; bool unchanged; } cases[] = {
+        {"negative id", {ENTER, F2}, 1, true},
+        {"exposure time", {DOWN, ENTER, F2}, 2, true},
+        {"negative size", {DOWN, DOWN, DOWN, ENTER, F2}, 4, true},
+        {"projection size", {UP, UP, UP, ENTER, F2}, 5, true},
+        {"magnification", {UP, UP, ENTER, F2}, 6, true},
+        {"read", {F5, F2}, 1, true},
+        {"lens opening", {DOWN, DOWN, ENTER, ENTER}, 3, false},
+        {"paper", {UP, ENTER, ENTER}, 7, false},
+        {"save without a time", {DOWN, F6, ENTER}, 2, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::TempDir dir;
+        dir.copy_data("tvl2.txt");
+        Script moved, sc;
+        for (int k : c.keys) {
+            sc.key(k);
+            if (k == UP || k == DOWN) moved.key(k);
+        }
+        harness::Run ref = run_gray(moved.snap().key(F2), dir);
+        harness::Run run = run_gray(sc.snap().key(F2).key('x'), dir);
+        ASSERT_EQ(run.snaps(), 2u) << run.final_screen().dump();
+        Screen s = run.screen(0);
+        if (c.unchanged) {
+            EXPECT_EQ(modscreen::diff(ref.screen(0), s), "") << s.dump();
+        }
+        EXPECT_EQ(s.text(30, 5, 25), padded("", 25)) << s.dump();  // no dialog left over
+        EXPECT_EQ(modscreen::marker_rows(s), std::vector<int>{modscreen::marker_row(c.position)});
+        EXPECT_EQ(run.r.status, 1);  // ended by the next F2, no launcher here
+        EXPECT_FALSE(run.r.ran_out);
+    }
+}
+
 // ---- Leaving the module -------------------------------------------------------
 
 TEST(GrayexpExit, F2StartsTheLauncherWhenItIsThere) {

@@ -245,6 +245,45 @@ TEST(SlidexpFkeys, OnAndOffForKeysOneToSixOnly) {
     EXPECT_TRUE(modscreen::blank_screen(run.final_screen())) << run.final_screen().dump();
 }
 
+// ---- Handlers left at once ---------------------------------------------------
+
+TEST(SlidexpLoop, HandlersNeverEndTheModule) {
+    // Each handler opened and left at once (F2 where it has a way back, the
+    // lens opening menu with a choice, save with its error): the main screen
+    // is back with the marker where it stood, and only the next F2 ends.
+    struct { const char* what; std::vector<int> keys; int position; bool unchanged; } cases[] = {
+        {"negative id", {ENTER, F2}, 1, true},
+        {"exposure time", {DOWN, ENTER, F2}, 2, true},
+        {"negative size", {DOWN, DOWN, DOWN, ENTER, F2}, 4, true},
+        {"projection size", {UP, UP, UP, ENTER, F2}, 5, true},
+        {"magnification", {UP, UP, ENTER, F2}, 6, true},
+        {"filter pack", {UP, ENTER, F2}, 7, true},
+        {"read", {F5, F2}, 1, true},
+        {"lens opening", {DOWN, DOWN, ENTER, ENTER}, 3, false},
+        {"save without a time", {DOWN, F6, ENTER}, 2, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::TempDir dir;
+        Script moved, sc;
+        for (int k : c.keys) {
+            sc.key(k);
+            if (k == UP || k == DOWN) moved.key(k);
+        }
+        harness::Run ref = run_slide(moved.snap().key(F2), dir);
+        harness::Run run = run_slide(sc.snap().key(F2).key('x'), dir);
+        ASSERT_EQ(run.snaps(), 2u) << run.final_screen().dump();
+        Screen s = run.screen(0);
+        if (c.unchanged) {
+            EXPECT_EQ(modscreen::diff(ref.screen(0), s), "") << s.dump();
+        }
+        EXPECT_EQ(s.text(30, 5, 25), padded("", 25)) << s.dump();
+        EXPECT_EQ(modscreen::marker_rows(s), std::vector<int>{modscreen::marker_row(c.position)});
+        EXPECT_EQ(run.r.status, 1);
+        EXPECT_FALSE(run.r.ran_out);
+    }
+}
+
 // ---- Leaving the module -------------------------------------------------------
 
 TEST(SlidexpExit, F2StartsTheLauncherAndLeavesTheCursorAlone) {
