@@ -29,7 +29,7 @@ int get_selection(WINDOW* wnd, int s, const char* keys) {
             return w->_sp;
         } else if (is_fkey(c)) {
             return c;
-        } else if (keys) {
+        } else if (keys && c > 0 && c < 256) {
             int up = std::toupper(c), lo = std::tolower(c);
             for (int i = 0; keys[i]; ++i) {
                 int k = static_cast<unsigned char>(keys[i]);
@@ -43,6 +43,7 @@ void error_message(const char* s) {
     // Only one message window: a second message replaces the first instead
     // of leaving it on the screen with no way to remove it.
     clear_message();
+    if (!s) s = "";
     int width = static_cast<int>(std::strlen(s)) + 2;
     if (width < 10) width = 10;
     WINDOW* w = establish_window(50, 18, 3, width);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "codec_render.h"
 #include "harness.h"
 #include "ibmpc.h"
 #include "script.h"
@@ -182,6 +183,38 @@ TEST(Screen, BellCharacterRingsAndIsNotWritten) {
     EXPECT_EQ(r.r.bells, 3);
     EXPECT_EQ(r.final_screen().text(0, 2, 4), "abcd");
     EXPECT_EQ(r.final_screen().ch(4, 2), 0) << "the bell takes no cell";
+}
+
+// What the terminal is told after set_cursor_type: each step renders from the
+// state the previous one left.
+TEST(Screen, CursorShapesShowAndHideTheTerminalCursor) {
+    struct Step {
+        int shape;
+        const char* must;      // sequence that must be sent
+        const char* must_not;  // and one that must not
+    };
+    const Step steps[] = {
+        {CURSOR_HIDDEN, "\x1b[?25l", "\x1b[?25h"},
+        {CURSOR_NORMAL, "\x1b[?25h", "\x1b[?25l"},
+        {CURSOR_NEAR_BLOCK, "\x1b[2 q", "\x1b[?25l"},
+        {CURSOR_THIN, "\x1b[4 q", "\x1b[?25l"},
+        {CURSOR_HIDDEN, "\x1b[?25l", "\x1b[?25h"},
+        {CURSOR_TALL_BLOCK, "\x1b[2 q", "\x1b[?25l"},
+    };
+    TermCaps caps;
+    TermState st;
+    cursor(10, 5);
+    set_cursor_type(CURSOR_NORMAL);
+    Frame first{screen_cells(), 10, 5, cursor_shape()};
+    render_full(first, caps, st);
+    for (const Step& step : steps) {
+        set_cursor_type(step.shape);
+        EXPECT_EQ(cursor_shape(), step.shape);
+        Frame f{screen_cells(), 10, 5, cursor_shape()};
+        std::string out = render_frame(&first, f, caps, st);
+        EXPECT_NE(out.find(step.must), std::string::npos) << std::hex << step.shape;
+        EXPECT_EQ(out.find(step.must_not), std::string::npos) << std::hex << step.shape;
+    }
 }
 
 }  // namespace
