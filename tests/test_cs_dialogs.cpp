@@ -1,0 +1,276 @@
+// The entry dialogs of the color slide module, run end to end on the whole
+// program: the filter pack dialog in full, and the dialogs it shares with the
+// black-and-white module on this module's windows and calculations.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "form_script.h"
+#include "harness.h"
+#include "slidexp.h"
+
+namespace {
+
+using form::Form;
+using harness::Screen;
+
+std::string trim(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    return s;
+}
+
+// A value of the form: units start seven columns on, the exposure times
+// window 32 columns on, the filter pack window (from row 14) nine.
+std::string shown(const Screen& sc, int row) {
+    bool units = row == 6 || row == 10 || row == 12;
+    return trim(form::value(sc, row, units ? 7 : row >= 14 ? 9 : 30));
+}
+
+harness::Run run(const Form& f) {
+    harness::TempDir dir;
+    harness::Run r = harness::run(slidexp::main, f.s, dir.path);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_TRUE(r.r.ran_out) << "the module ended: " << r.final_screen().dump();
+    EXPECT_EQ(r.r.next_program, "");
+    return r;
+}
+
+// Filter fields in dialog order: magenta, cyan, yellow, red, green, blue.
+struct Spot {
+    int x, y;
+};
+const Spot field_at[6] = {{37, 10}, {37, 11}, {37, 12}, {56, 10}, {56, 11}, {56, 12}};
+const Spot window_at[6] = {{50, 15}, {50, 16}, {50, 17}, {70, 15}, {70, 16}, {70, 17}};
+enum { MAGENTA, CYAN, YELLOW, RED, GREEN, BLUE };
+
+std::string pack_value(const Screen& sc, int color) { return sc.text(window_at[color].x, window_at[color].y, 2); }
+std::string field_value(const Screen& sc, int color) { return sc.text(field_at[color].x, field_at[color].y, 2); }
+
+// Opens the filter dialog and types each field in order, leaving with Esc.
+Form& pack(Form& f, const std::string& mag, const std::string& cya, const std::string& yel,
+           const std::string& red = "00", const std::string& gre = "00", const std::string& blu = "00") {
+    f.open(form::LAST).keys(mag + cya + yel + red + gre + blu).key(ESC);
+    return f;
+}
+
+const char* const ERR9 = "Entry Resulted in an Unusable Time Calculation. [ENTER] to Go Back.";
+const char* const ERR8 = "Entry Resulted in an Unusable Magnification. [ENTER] to Go Back.";
+
+// ---- the filter pack dialog ----
+
+TEST(FilterPack, DialogWindowFieldsAndKeys) {
+    Form f;
+    f.open(form::LAST).snap().key(F2).snap();
+    harness::Run r = run(f);
+    const Screen d = r.screen(0);
+    EXPECT_NE(d.row(9).find(" Filter Pack Entry "), std::string::npos) << d.dump();
+    const struct {
+        int x, y;
+        const char* prompt;
+    } prompts[] = {{21, 10, " Magenta Filter:"}, {21, 11, "    Cyan Filter:"}, {21, 12, "  Yellow Filter:"},
+                   {41, 10, "   Red Filter:"},   {41, 11, " Green Filter:"},   {41, 12, "  Blue Filter:"}};
+    for (const auto& p : prompts)
+        EXPECT_EQ(d.text(p.x, p.y, static_cast<int>(std::string(p.prompt).size())), p.prompt);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(field_value(d, k), "00") << k;
+    EXPECT_EQ(d.attr(20, 9), 0x70);
+    EXPECT_EQ(d.attr(37, 10), 0x4F);  // magenta is edited first
+    EXPECT_EQ(d.attr(37, 11), 0x70);
+    EXPECT_EQ(d.attr(21, 14), 0x07);  // shadow
+    EXPECT_EQ(d.s.cur_shape, CURSOR_NORMAL);
+    EXPECT_NE(d.row(23).find("RETURN"), std::string::npos);
+    for (const char* hidden : {"PRINT", "BLANK", "READ", "SAVE"}) EXPECT_EQ(d.row(23).find(hidden), std::string::npos);
+    const Screen after = r.screen(1);
+    EXPECT_EQ(after.row(9).find("Filter Pack Entry"), std::string::npos);
+    EXPECT_EQ(after.s.cur_shape, CURSOR_HIDDEN);
+    for (const char* back : {"PRINT", "BLANK", "READ", "SAVE"}) EXPECT_NE(after.row(23).find(back), std::string::npos);
+}
+
+TEST(FilterPack, FirstPackIsStoredWithoutMovingTheTime) {
+    Form f;
+    // Magenta 30 moves on to cyan, Down to yellow, 20 to red, then Enter
+    // through green to blue, where it ends the dialog.
+    f.time("01000").open(form::LAST).keys("30").key(DOWN).keys("20").key(ENTER, 3).snap();
+    harness::Run r = run(f);
+    const Screen sc = r.screen(0);
+    EXPECT_EQ(sc.row(9).find("Filter Pack Entry"), std::string::npos) << sc.dump();
+    EXPECT_EQ(shown(sc, 6), "10.00");
+    const char* expect[6] = {"30", " 0", "20", " 0", " 0", " 0"};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(pack_value(sc, k), expect[k]) << k;
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(form::opening(sc, k), "      ") << k;
+}
+
+TEST(FilterPack, ChangedPackMovesTheTimeAndRecomputesTheTable) {
+    struct Case {
+        const char* name;
+        std::function<void(Form&)> first, second;
+        const char* time;
+        std::vector<std::string> shown;  // magenta, cyan, yellow, red, green, blue
+    };
+    const std::vector<Case> cases = {
+        {"magenta 30 to 40", [](Form& f) { pack(f, "30", "00", "20"); },
+         [](Form& f) { f.open(form::LAST).keys("40").key(ESC); }, "13.00", {"40", " 0", "20", " 0", " 0", " 0"}},
+        {"cyan up 20, magenta down 20", [](Form& f) { pack(f, "20", "00", "00"); },
+         [](Form& f) { f.open(form::LAST).keys("0020").key(ESC); }, "8.67", {" 0", "20", " 0", " 0", " 0", " 0"}},
+        {"yellow up 12 takes the factor of 10", [](Form& f) { pack(f, "00", "00", "10"); },
+         [](Form& f) { pack(f, "00", "00", "22"); }, "11.00", {" 0", " 0", "22", " 0", " 0", " 0"}},
+        {"no color changed", [](Form& f) { pack(f, "00", "00", "00", "00", "00", "15"); },
+         [](Form& f) { f.open(form::LAST).key(ESC); }, "10.00", {" 0", " 0", " 0", " 0", " 0", "15"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form f;
+        f.time("01000");
+        c.first(f);
+        f.snap();
+        c.second(f);
+        f.snap();
+        harness::Run r = run(f);
+        EXPECT_EQ(shown(r.screen(0), 6), "10.00") << "the first pack leaves the time";
+        const Screen sc = r.screen(1);
+        EXPECT_EQ(shown(sc, 6), c.time) << sc.dump();
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(pack_value(sc, k), c.shown[k]) << k;
+        // The time is at f 1.4 (no lens opening chosen): the table follows it.
+        std::string at_f14 = trim(form::opening(sc, 0));
+        EXPECT_EQ(at_f14.substr(at_f14.find_first_not_of(' ')), c.time);
+    }
+}
+
+TEST(FilterPack, PackWithoutTimeIsStoredAlone) {
+    Form f;
+    pack(f, "30", "00", "20");
+    pack(f, "40", "10", "00").snap();
+    harness::Run r = run(f);
+    const Screen sc = r.screen(0);
+    EXPECT_EQ(shown(sc, 6), "");
+    const char* expect[6] = {"40", "10", " 0", " 0", " 0", " 0"};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(pack_value(sc, k), expect[k]) << k;
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(form::opening(sc, k), "      ") << k;
+}
+
+TEST(FilterPack, FieldMovement) {
+    Form f;
+    f.open(form::LAST).snap().key(ENTER).snap().key(UP, 2).snap().key(LEFT).snap().key(TAB).snap().key(ENTER).snap();
+    harness::Run r = run(f);
+    // Which field is edited after each key: Enter on magenta goes to cyan, Up
+    // twice wraps to blue, Left on a field's first place goes back to green,
+    // Tab on to blue, and Enter on blue closes the dialog.
+    const int current[5] = {MAGENTA, CYAN, BLUE, GREEN, BLUE};
+    for (int k = 0; k < 5; ++k) {
+        const Screen sc = r.screen(k);
+        for (int color = 0; color < 6; ++color)
+            EXPECT_EQ(sc.attr(field_at[color].x, field_at[color].y), color == current[k] ? 0x4F : 0x70)
+                << "step " << k << " field " << color;
+        EXPECT_EQ(sc.s.cur_x, field_at[current[k]].x) << k;
+        EXPECT_EQ(sc.s.cur_y, field_at[current[k]].y) << k;
+    }
+    EXPECT_EQ(r.screen(5).row(9).find("Filter Pack Entry"), std::string::npos);
+}
+
+TEST(FilterPack, F2ChangesNothingAndTheDialogOpensWithThePack) {
+    Form f;
+    f.time("01000");
+    pack(f, "30", "05", "00");
+    f.open(form::LAST).keys("55").key(F2).snap().open(form::LAST).snap();
+    harness::Run r = run(f);
+    EXPECT_EQ(pack_value(r.screen(0), MAGENTA), "30");
+    EXPECT_EQ(pack_value(r.screen(0), CYAN), " 5");
+    EXPECT_EQ(shown(r.screen(0), 6), "10.00");
+    EXPECT_EQ(field_value(r.screen(1), MAGENTA), "30");
+    EXPECT_EQ(field_value(r.screen(1), CYAN), "05");
+    EXPECT_EQ(field_value(r.screen(1), YELLOW), "00");
+}
+
+TEST(FilterPack, LettersShowNumbersOnly) {
+    Form f;
+    f.open(form::LAST).keys("x").snap().keys("25").key(ESC).snap();
+    harness::Run r = run(f);
+    EXPECT_TRUE(form::on_screen(r.screen(0), "Numbers only")) << r.screen(0).dump();
+    EXPECT_EQ(pack_value(r.screen(1), MAGENTA), "25");
+}
+
+TEST(FilterPack, TimeOffTheScaleKeepsTheOldPack) {
+    Form f;
+    f.time("40000");
+    pack(f, "05", "00", "00");
+    pack(f, "99", "00", "00").snap().key(ENTER).snap();
+    pack(f, "10", "00", "00").snap();
+    harness::Run r = run(f);
+    EXPECT_TRUE(form::error_shown(r.screen(0), ERR9)) << r.screen(0).dump();
+    EXPECT_EQ(shown(r.screen(1), 6), "400.00");
+    EXPECT_EQ(pack_value(r.screen(1), MAGENTA), " 5");
+    // From the kept 5 to 10 is one step of 5: 400 x 1.2.
+    EXPECT_EQ(shown(r.screen(2), 6), "480.00");
+    EXPECT_EQ(pack_value(r.screen(2), MAGENTA), "10");
+}
+
+// ---- the shared dialogs on this module ----
+
+TEST(SharedDialogs, FunctionKeyWindowsMakeWay) {
+    Form f;
+    f.open(form::TIME).snap().key(F2).open(form::FSTOP).snap().key(ENTER).snap();
+    harness::Run r = run(f);
+    const Screen time = r.screen(0);
+    EXPECT_NE(time.row(10).find(" Exposure Time Entry "), std::string::npos) << time.dump();
+    EXPECT_NE(time.row(23).find("RETURN"), std::string::npos);
+    for (const char* hidden : {"PRINT", "BLANK", "READ", "SAVE"}) EXPECT_EQ(time.row(23).find(hidden), std::string::npos);
+    const Screen menu = r.screen(1);
+    EXPECT_NE(menu.row(5).find(" Lens Opening "), std::string::npos);
+    EXPECT_EQ(menu.row(23).find("RETURN"), std::string::npos);
+    EXPECT_NE(menu.row(23).find("HELP"), std::string::npos);
+    const Screen back = r.screen(2);
+    for (const char* key : {"HELP", "RETURN", "PRINT", "BLANK", "READ", "SAVE"})
+        EXPECT_NE(back.row(23).find(key), std::string::npos) << key;
+    EXPECT_EQ(shown(back, 8), "f 1.4");
+}
+
+TEST(SharedDialogs, SizesTimeAndTableOnThisModule) {
+    struct Case {
+        const char* name;
+        std::function<void(Form&)> keys;
+        const char* error;
+        const char *time, *ns, *ps, *mag, *f8;
+    };
+    const std::vector<Case> cases = {
+        {"negative size moves the time", [](Form& f) { f.fstop(0, 4).time("01000").neg("00100").proj("00800").neg("00050"); },
+         nullptr, "36.88", "0.50", "8.00", "16.00", " 36.88"},
+        {"negative size completing the pair keeps the time",
+         [](Form& f) { f.fstop(0, 4).time("01000").proj("00800").neg("00100"); }, nullptr, "10.00", "1.00", "8.00",
+         "8.00", " 10.00"},
+        {"unusable magnification", [](Form& f) { f.neg("00100").proj("00150"); }, ERR8, "", "1.00", "", "",
+         "      "},
+        {"unusable time", [](Form& f) { f.fstop(0, 4).time("01000").neg("00100").proj("00200").mag("07000"); },
+         ERR9, "10.00", "1.00", "2.00", "2.00", " 10.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form f;
+        c.keys(f);
+        f.snap();
+        if (c.error) f.key(ENTER).snap();
+        harness::Run r = run(f);
+        if (c.error) {
+            EXPECT_TRUE(form::error_shown(r.screen(0), c.error)) << r.screen(0).dump();
+        }
+        const Screen end = r.final_screen();
+        EXPECT_EQ(shown(end, 6), c.time);
+        EXPECT_EQ(shown(end, 10), c.ns);
+        EXPECT_EQ(shown(end, 12), c.ps);
+        EXPECT_EQ(shown(end, 14), c.mag);
+        EXPECT_EQ(form::opening(end, 4), c.f8);
+    }
+}
+
+TEST(SharedDialogs, IdentifierAndZeroTime) {
+    Form f;
+    f.open(form::ID).keys("SLIDE 7").key(ESC).snap();
+    f.open(form::TIME).key(ENTER).snap().key(ENTER).key(F2).snap();
+    harness::Run r = run(f);
+    EXPECT_EQ(shown(r.screen(0), 4), "SLIDE 7");
+    EXPECT_TRUE(form::error_shown(r.screen(1), "Exposure Time Entry Not Within Usable Range."));
+    EXPECT_EQ(shown(r.screen(2), 6), "");
+    EXPECT_EQ(r.screen(2).row(10).find("Exposure Time Entry"), std::string::npos);
+}
+
+}  // namespace
