@@ -84,14 +84,14 @@ struct CellAddr {
 static bool waddr(const WINDOW* wnd, int x, int y, CellAddr& a) {
     if (x < 0 || y < 0 || x >= wnd->_ww || y >= wnd->_wh) return false;
     if (!wnd->_wv) {
-        a = {wnd->_ws + y * wnd->_ww + x, 0};
+        a = {&wnd->_ws[y * wnd->_ww + x], 0};
         return true;
     }
     int sx = wnd->_wx + x, sy = wnd->_wy + y;
     for (const WINDOW* up = wnd->_nx; up; up = up->_nx) {
         if (!up->_wv) continue;
         if (sx >= up->_wx && sx < up->_wx + up->_ww && sy >= up->_wy && sy < up->_wy + up->_wh) {
-            a = {up->_ws + (sy - up->_wy) * up->_ww + (sx - up->_wx), 0};
+            a = {&up->_ws[(sy - up->_wy) * up->_ww + (sx - up->_wx)], 0};
             return true;
         }
     }
