@@ -85,14 +85,27 @@ FILE* dos_fopen(const char* dospath, const char* mode)
     return fopen(path, mode);
 }
 
+// A directory opens for reading on Unix but holds no lines; it must not hide
+// the installed file.
+static FILE* open_text_file(const char* dospath)
+{
+    FILE* fp = dos_fopen(dospath, "r");
+    struct stat st;
+    if (fp && (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode))) {
+        fclose(fp);
+        fp = nullptr;
+    }
+    return fp;
+}
+
 FILE* open_help_file(const char* name)
 {
     if (!name || !*name)
         return nullptr;
-    if (FILE* fp = dos_fopen(name, "r"))
+    if (FILE* fp = open_text_file(name))
         return fp;
     std::string installed = std::string(TORVELA_DATADIR) + "/" + name;
-    return dos_fopen(installed.c_str(), "r");
+    return open_text_file(installed.c_str());
 }
 
 char* dos_fgets(char* buf, int n, FILE* fp)

@@ -113,6 +113,8 @@ TEST_F(DosPath, HelpFileFoundInWorkingDirectoryWithoutRegardToCase)
     EXPECT_STREQ(line, "local\n");
     fclose(fp);
     EXPECT_EQ(open_help_file("nosuchfile.hlp"), nullptr);
+    ASSERT_EQ(mkdir(dir.file("dir.hlp").c_str(), 0755), 0);
+    EXPECT_EQ(open_help_file("DIR.HLP"), nullptr);
     EXPECT_EQ(open_help_file(""), nullptr);
 }
 
