@@ -55,6 +55,7 @@ struct FindCase {
     const char* id;
     long pos;
 };
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.what; }
 
 class FindRecord : public ::testing::TestWithParam<FindCase> {};
 
@@ -143,6 +144,7 @@ struct ReadCase {
     const char* time;  // shown exposure time, or null for an error
     const char* error;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
 
 class ReadDialog : public ::testing::TestWithParam<ReadCase> {};
 
@@ -204,6 +206,80 @@ TEST(ReadDialog, ShowsEveryValueOfTheFoundRecord) {
     EXPECT_EQ(value(sc, 18, 8), "GRADE 2 ");
     // and the exposure-times window was recomputed: f5.6 holds the test time
     EXPECT_EQ(sc.text(70, 2 + 3, 6), " 12.50");
+}
+
+// ---- the dialogs' layout, colours and help ----------------------------------
+
+TEST(DialogLayout, ReadAndSaveWindowsPromptsColoursAndHiddenKeys) {
+    TempDir dir;
+    dir.write("NEGS.BWN", A1);
+    for (bool mono : {false, true}) {
+        script::Options opt;
+        opt.monochrome = mono;
+        Script s;
+        s.key(F5).snap().key(F2);
+        fix::read_keys(s, "", "NEGS", "A1").key(F6).snap().key(F2).snap();
+        harness::Run run = harness::run(grayexp::main, s, dir.path, opt);
+        ASSERT_EQ(run.snaps(), 4u);
+        harness::Screen rd = run.screen(0), sv = run.screen(1), back = run.screen(2);
+        const int normal = mono ? 0x0F : 0x70, accent = mono ? 0x70 : 0x4F;
+        for (const harness::Screen* sc : {&rd, &sv}) {
+            const bool reading = sc == &rd;
+            const int bottom = reading ? 14 : 13;
+            EXPECT_EQ(sc->ch(15, 10), 0xDA) << sc->dump();  // single-line frame, 50 wide
+            EXPECT_EQ(sc->ch(64, 10), 0xBF);
+            EXPECT_EQ(sc->ch(15, bottom), 0xC0) << reading;
+            EXPECT_EQ(sc->ch(64, bottom), 0xD9) << reading;
+            EXPECT_NE(sc->row(10).find(" File Name Entry "), std::string::npos);
+            EXPECT_EQ(sc->text(17, 11, 11), "      Path:");
+            EXPECT_EQ(sc->text(17, 12, 11), " File Name:");
+            EXPECT_EQ(sc->text(17, 13, 15), reading ? " Negative I.D.:" : std::string(15, '\xC4'));  // the bottom frame when saving
+            EXPECT_EQ(sc->attr(17, 11), normal) << mono;
+            EXPECT_EQ(sc->attr(28, 11), accent) << mono;  // the path field is being edited
+            EXPECT_EQ(sc->attr(28, 12), normal) << mono;
+            EXPECT_EQ(sc->attr(16, bottom + 1), 0x07);  // shadow below
+            EXPECT_EQ(sc->s.cur_shape, CURSOR_NORMAL);
+            // F1, F2 stay; F3 to F6 are hidden while the dialog is open
+            EXPECT_NE(sc->row(22).find(" F1 "), std::string::npos) << sc->dump();
+            EXPECT_NE(sc->row(22).find(" F2 "), std::string::npos);
+            for (const char* k : {" F3 ", " F4 ", " F5 ", " F6 "})
+                EXPECT_EQ(sc->row(22).find(k), std::string::npos) << k;
+        }
+        for (const char* k : {" F3 ", " F4 ", " F5 ", " F6 "})
+            EXPECT_NE(back.row(22).find(k), std::string::npos) << k << "\n" << back.dump();
+        EXPECT_EQ(back.s.cur_shape, CURSOR_HIDDEN);
+    }
+}
+
+TEST(DialogLayout, EachFieldShowsItsOwnHelpTopic) {
+    TempDir dir;
+    dir.copy_data("grayexp.hlp");
+    dir.copy_data("bwerr.hlp");
+    dir.write("NEGS.BWN", A1);
+    struct Case {
+        const char* what;
+        Script s;
+        const char* text;
+    } cases[] = {
+        {"read, path", Script().key(F5).key(F1).snap(), "PATH OF THE DATA FILE"},
+        {"read, file name", Script().key(F5).key(ENTER).key(F1).snap(), "DATA FILE NAME"},
+        {"read, identifier", Script().key(F5).key(ENTER).key(ENTER).key(F1).snap(),
+         "NEGATIVE I.D. TO READ - DATA FILE TO SAVE IN"},
+        {"save, path", [] {
+             Script s;
+             fix::read_keys(s, "", "NEGS", "A1").key(F6).key(F1).snap();
+             return s;
+         }(), "PATH OF THE DATA FILE"},
+        {"save, file name", [] {
+             Script s;
+             fix::read_keys(s, "", "NEGS", "A1").key(F6).key(ENTER).key(F1).snap();
+             return s;
+         }(), "NEGATIVE I.D. TO READ - DATA FILE TO SAVE IN"},
+    };
+    for (const Case& c : cases) {
+        harness::Run run = gray(c.s, dir);
+        EXPECT_TRUE(fix::shows(run.screen(0), c.text)) << c.what << "\n" << run.screen(0).dump();
+    }
 }
 
 // ---- the path rules -------------------------------------------------------
@@ -298,6 +374,7 @@ struct DupCase {
     std::vector<int> keys;  // in the duplicate menu
     bool replaced;
 };
+void PrintTo(const DupCase& c, std::ostream* os) { *os << c.what; }
 
 class Duplicate : public ::testing::TestWithParam<DupCase> {};
 
@@ -336,8 +413,8 @@ TEST(Duplicate, MenuShowsBothChoicesOverTheDialogPlace) {
     harness::Run run = gray(read_then_save("A1").snap(), dir);
     harness::Screen sc = run.screen(0);
     EXPECT_NE(sc.row(10).find(" Record With Duplicate Negative I.D. Exists "), std::string::npos) << sc.dump();
-    EXPECT_EQ(sc.text(16, 11, 41), "     Replace This Record With The New One.");
-    EXPECT_EQ(sc.text(16, 12, 41), "     Do Not Replace This Duplicate Record.");
+    EXPECT_EQ(sc.text(16, 11, 42), "     Replace This Record With The New One.");
+    EXPECT_EQ(sc.text(16, 12, 42), "     Do Not Replace This Duplicate Record.");
 }
 
 TEST(Save, MissingIdentifierOrTimeIsErrorThreeAndWritesNothing) {
