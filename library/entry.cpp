@@ -322,11 +322,12 @@ int read_field(WINDOW* wnd, FIELD* fld, int del)
 }
 
 // True when some field can take the cursor; a template of protected fields
-// only would keep the dialog going round forever.
+// only (or of masks without a placeholder, which are left at once) would keep
+// the dialog going round forever without reading a key.
 static bool has_open_field(WINDOW* wnd)
 {
     for (FIELD* f = wnd->_fh; f; f = f->fnxt)
-        if (!f->fprot)
+        if (!f->fprot && placeholders(f->fmask) > 0)
             return true;
     return false;
 }

@@ -447,6 +447,19 @@ TEST(Movement, AllFieldsProtectedEndsAtOnce)
     EXPECT_FALSE(o.run.r.ran_out);
 }
 
+TEST(Movement, MaskWithoutPlaceholdersIsPassedOver)
+{
+    Dialog d;
+    d.fields = {{"---", 'a', ""}, {"__", 'a', "  "}};
+    auto o = run_case(d, keys({'q', UP, 'r', ESC}));
+    EXPECT_EQ(o.values[1], "r ");  // Up from the second lands on the first, which passes on
+    EXPECT_EQ(o.key, ESC);
+    d.fields = {{"---", 'a', ""}};
+    o = run_case(d, Script());
+    EXPECT_EQ(o.key, ESC);
+    EXPECT_FALSE(o.run.r.ran_out);
+}
+
 // ---- help inside the dialog ----
 
 TEST(FieldHelp, SectionOfTheFieldIsShown)
