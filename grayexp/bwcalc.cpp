@@ -1,8 +1,8 @@
 // The exposure dial of GRAYEXP: the time for every lens opening, and the time
 // moved along the scales by a change of magnification or paper speed.
+#include "dialogs.h"
 #include "exposure.h"
 #include "grayexp.h"
-#include "modform.h"
 
 namespace grayexp {
 
@@ -14,7 +14,7 @@ int bw_mag(WINDOW* wnd_main) {
         tvl_error(9);
         return 1;
     }
-    show_time(wnd_main, data.time);
+    rewrite_number(wnd_main, ROW_TIME, data.time);
     return 0;
 }
 
@@ -23,7 +23,7 @@ void bw_paper_speed(WINDOW* wnd_main) {
         tvl_error(9);
         return;
     }
-    show_time(wnd_main, data.time);
+    rewrite_number(wnd_main, ROW_TIME, data.time);
 }
 
 }  // namespace grayexp

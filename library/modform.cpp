@@ -69,11 +69,3 @@ void move_marker(WINDOW* wnd, int* position, int key) {
         *position = *position >= MARKER_POSITIONS ? 1 : *position + 1;
     put_at(wnd, 2, 2 * *position + 2, BLOCK);
 }
-
-void show_time(WINDOW* wnd, double time) {
-    if (!wnd) return;
-    wcursor(wnd, FORM_VALUE_COL, TIME_ROW);
-    wprintf(wnd, "      ");
-    wcursor(wnd, FORM_VALUE_COL, TIME_ROW);
-    wprintf(wnd, "%3.2f", time);
-}

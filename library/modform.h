@@ -5,8 +5,6 @@
 struct WINDOW;
 
 constexpr int MARKER_POSITIONS = 7;  // marker rows 4, 6, ... 16
-constexpr int TIME_ROW = 6;          // main-form row of the exposure time
-constexpr int FORM_VALUE_COL = 27;   // main-form column of every value
 
 // The main window: column 0, row 0, 22 x 80, bright white on blue (default
 // colours when mono), double frame, shown, with title.
@@ -22,5 +20,3 @@ void selection_box(WINDOW* wnd, int position);
 // Up or Down moves the marker one position, wrapping between 1 and 7; other
 // keys do nothing.
 void move_marker(WINDOW* wnd, int* position, int key);
-// Rewrites the exposure time field: six blanks, then time with "%3.2f".
-void show_time(WINDOW* wnd, double time);

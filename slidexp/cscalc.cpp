@@ -1,7 +1,7 @@
 // The exposure dial of SLIDEXP: the time for every lens opening, the time
 // moved by a change of magnification, and by a change of the filter pack.
+#include "dialogs.h"
 #include "exposure.h"
-#include "modform.h"
 #include "slidexp.h"
 
 namespace slidexp {
@@ -14,7 +14,7 @@ int cs_mag() {
         tvl_error(9);
         return 1;
     }
-    show_time(wnd_MAIN, data.time);
+    rewrite_number(wnd_MAIN, ROW_TIME, data.time);
     return 0;
 }
 
@@ -60,7 +60,7 @@ int cs_filter() {
         return 1;
     }
     data.time = time;
-    show_time(wnd_MAIN, data.time);
+    rewrite_number(wnd_MAIN, ROW_TIME, data.time);
     return 0;
 }
 
