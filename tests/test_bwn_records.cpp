@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "grayexp.h"
+#include "form_script.h"
 #include "harness.h"
 #include "record_fixtures.h"
 #include "recfile.h"
@@ -354,6 +355,24 @@ TEST(Save, NewFileHoldsExactlyTheRecordFieldByField) {
     EXPECT_EQ(out.substr(76, 71), fix::text("KODAK POLYMAX", 71));
     EXPECT_EQ(out.substr(147, 40), fix::text("GRADE 3", 40));
     EXPECT_EQ(fix::get_i16(out, 187), -2);
+}
+
+TEST(Save, RecordEnteredThroughTheDialogsKeepsTodaysDate) {
+    TempDir dir;
+    form::Form f;
+    f.open(form::ID).keys("N 1/a").key(ENTER);
+    f.time("01250").fstop(0, 3);
+    fix::save_keys(f.s, "", "OUT");
+    f.snap();
+    harness::Run run = gray(f.s, dir);
+    const std::string out = dir.read("OUT.BWN");
+    ASSERT_EQ(out.size(), size_t(REC)) << run.final_screen().dump();
+    EXPECT_EQ(out.substr(0, 30), fix::text("N 1/a", 30));
+    EXPECT_EQ(out.substr(30, 12), fix::text("22 DEC 2026", 12));
+    EXPECT_EQ(fix::get_f64(out, 42), 12.5);
+    EXPECT_EQ(fix::get_i16(out, 50), 3);
+    EXPECT_EQ(out.substr(52, 24), std::string(24, '\0'));  // sizes and magnification not entered
+    EXPECT_EQ(out.substr(76), std::string(REC - 76, '\0'));  // no paper, no grade, speed 0
 }
 
 TEST(Save, SecondIdentifierIsAppended) {

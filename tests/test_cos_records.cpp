@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "form_script.h"
 #include "harness.h"
 #include "record_fixtures.h"
 #include "slidexp.h"
@@ -141,6 +142,47 @@ TEST(CosSave, NewFileIsOneHundredBytesWithThePackInMemberOrder) {
     EXPECT_EQ(fix::get_f64(out, 68), 10.0);
     const float pack[6] = {20, 0, 30, 0, 0, 0};  // yellow, cyan, magenta, red, green, blue
     for (int k = 0; k < 6; ++k) EXPECT_EQ(fix::get_f32(out, 76 + 4 * k), pack[k]) << "offset " << 76 + 4 * k;
+}
+
+TEST(CosSave, PackEnteredThroughTheFilterDialogIsStoredAfterTheRecord) {
+    TempDir dir;
+    form::Form f;
+    f.open(form::ID).keys("E6").key(ENTER);
+    f.time("01000");
+    f.open(form::LAST).keys("30" "00" "20").key(ESC);  // magenta, cyan, yellow
+    fix::save_keys(f.s, "", "OUT");
+    f.snap();
+    harness::Run run = slide(f.s, dir);
+    const std::string out = dir.read("OUT.COS");
+    ASSERT_EQ(out.size(), size_t(REC)) << run.final_screen().dump();
+    EXPECT_EQ(out.substr(0, 30), fix::text("E6", 30));
+    EXPECT_EQ(out.substr(30, 12), fix::text("22 DEC 2026", 12));
+    EXPECT_EQ(fix::get_f64(out, 42), 10.0);
+    const float pack[6] = {20, 0, 30, 0, 0, 0};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(fix::get_f32(out, 76 + 4 * k), pack[k]) << "offset " << 76 + 4 * k;
+}
+
+TEST(CosDialogs, KeyBoxesThreeToSixAreHiddenWhileADialogIsOpen) {
+    TempDir dir;
+    dir.write("SLIDES.COS", X1);
+    Script s;
+    s.key(F5).snap().key(F2).snap();
+    fix::read_keys(s, "", "SLIDES", "X1").key(F6).snap().key(F2).snap();
+    harness::Run run = slide(s, dir);
+    ASSERT_EQ(run.snaps(), 5u);
+    for (int k : {0, 2}) {
+        const harness::Screen sc = run.screen(k);
+        EXPECT_TRUE(fix::shows(sc, " File Name Entry ")) << sc.dump();
+        EXPECT_NE(sc.row(22).find(" F2 "), std::string::npos) << sc.dump();
+        for (const char* key : {" F3 ", " F4 ", " F5 ", " F6 "}) EXPECT_EQ(sc.row(22).find(key), std::string::npos) << key;
+    }
+    for (int k : {1, 3}) {
+        const harness::Screen sc = run.screen(k);
+        // back in their places, F5 and F6 at columns 49 and 60
+        EXPECT_EQ(sc.text(52, 22, 4), " F5 ") << sc.dump();
+        EXPECT_EQ(sc.text(63, 22, 4), " F6 ");
+        EXPECT_NE(sc.row(22).find(" F3 "), std::string::npos);
+    }
 }
 
 TEST(CosSave, SecondIdentifierAppendsAndADuplicateReplacesExactlyOneHundredBytes) {
