@@ -730,4 +730,69 @@ TEST_F(Windows, ReposKeepsTheTemplate) {
     EXPECT_EQ(w->_ft, f);
 }
 
+// ---- stacking against a model ----
+
+// A model of what the screen must show: the original with every shown
+// window's own image painted over it in list order, bottom to top.
+struct ModelWindow {
+    WINDOW* w;
+    Cells image;  // frame coordinates, row by row
+};
+
+Cells compose(const Cells& base, const std::vector<ModelWindow>& model) {
+    Cells out = base;
+    for (WINDOW* w = listhead; w; w = w->_nx) {
+        if (!w->_wv) continue;
+        for (const ModelWindow& m : model)
+            if (m.w == w)
+                for (int y = 0; y < w->_wh; ++y)
+                    for (int x = 0; x < w->_ww; ++x)
+                        out[(w->_wy + y) * 80 + w->_wx + x] = m.image[y * w->_ww + x];
+    }
+    return out;
+}
+
+TEST_F(Windows, RandomStackingMatchesTheModel) {
+    unsigned seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    std::vector<ModelWindow> model;
+    for (int step = 0; step < 600; ++step) {
+        int op = model.empty() ? 0 : next(10);
+        if (op == 0 && model.size() < 7) {
+            WINDOW* w = establish_window(next(70), next(20), 3 + next(10), 3 + next(30));
+            ASSERT_NE(w, nullptr);
+            ModelWindow m{w, Cells(static_cast<std::size_t>(w->_ww * w->_wh))};
+            for (int y = 0; y < w->_wh; ++y)
+                for (int x = 0; x < w->_ww; ++x) m.image[y * w->_ww + x] = static_cast<unsigned short>(dget(w, x, y));
+            model.push_back(m);
+        } else if (!model.empty()) {
+            ModelWindow& m = model[static_cast<std::size_t>(next(static_cast<int>(model.size())))];
+            if (op <= 2) {
+                display_window(m.w);
+            } else if (op <= 4) {
+                hide_window(m.w);
+            } else if (op == 5) {
+                WINDOW* gone = m.w;
+                delete_window(gone);
+                std::erase_if(model, [gone](const ModelWindow& x) { return x.w == gone; });
+            } else {
+                int x = next(m.w->_ww), y = next(m.w->_wh);
+                int cell = (next(256) << 8) | next(256);
+                displ(m.w, x, y, cell & 0xFF, cell >> 8);
+                m.image[y * m.w->_ww + x] = static_cast<unsigned short>(cell);
+                ASSERT_EQ(dget(m.w, x, y), cell) << "step " << step;
+            }
+        }
+        ASSERT_EQ(screen(), compose(original, model)) << "step " << step;
+    }
+    for (const ModelWindow& m : model)
+        for (int y = 0; y < m.w->_wh; ++y)
+            for (int x = 0; x < m.w->_ww; ++x) ASSERT_EQ(dget(m.w, x, y), m.image[y * m.w->_ww + x]);
+    close_all();
+    EXPECT_EQ(screen(), original);
+}
+
 }  // namespace
