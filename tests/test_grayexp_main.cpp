@@ -331,6 +331,23 @@ TEST(GrayexpLoop, HandlersNeverEndTheModule) {
     }
 }
 
+TEST(GrayexpError, OverTheRealMainScreenRestoresItCellForCell) {
+    // Saving a record without a time raises error 3 over the whole main screen.
+    harness::TempDir dir;
+    Script sc;
+    sc.snap().key(F6).snap().key(ESC).key(F2).key('a').key(F1).key(F1).snap().key(ENTER).snap().key(F2);
+    harness::Run run = run_gray(sc, dir);
+    ASSERT_EQ(run.snaps(), 5u);
+    Screen e = run.screen(1);
+    EXPECT_EQ(e.text(6, 18, 68),
+              padded("     Exposure Time or Negative I.D. Missing. [ENTER] to Go Back.", 68))
+        << e.dump();
+    modscreen::expect_shadow(e, 5, 17, 70, 3);
+    EXPECT_EQ(modscreen::diff(run.screen(1), run.screen(2)), "");  // Esc, F2, letters: still there
+    EXPECT_EQ(modscreen::diff(run.screen(0), run.screen(3)), "");  // gone without a trace
+    EXPECT_EQ(run.r.status, 1);
+}
+
 // ---- Leaving the module -------------------------------------------------------
 
 TEST(GrayexpExit, F2StartsTheLauncherWhenItIsThere) {
