@@ -92,7 +92,7 @@ static FILE* open_text_file(const char* dospath)
     FILE* fp = dos_fopen(dospath, "r");
     struct stat st;
     if (fp && (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode))) {
-        fclose(fp);
+        (void)fclose(fp);
         fp = nullptr;
     }
     return fp;
@@ -119,7 +119,7 @@ char* dos_fgets(char* buf, int n, FILE* fp)
             break;
         if (c == 26) {
             // Leave the end-of-file mark in the stream so every later read stops too.
-            ungetc(c, fp);
+            (void)ungetc(c, fp);
             break;
         }
         if (c == '\r')

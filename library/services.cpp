@@ -87,7 +87,7 @@ void printer_printf(const char* fmt, ...)
     va_end(ap);
     if (n > 0) {
         std::vector<char> buf((std::size_t)n + 1);
-        vsnprintf(buf.data(), buf.size(), fmt, again);
+        (void)vsnprintf(buf.data(), buf.size(), fmt, again);
         printer_write(buf.data(), n);
     }
     va_end(again);
@@ -101,7 +101,7 @@ void date_text(char* out)
     be_today(&year, &month, &day);
     if (month < 1 || month > 12)
         month = 1;
-    snprintf(out, 12, "%02d %s %04d", day, months[month - 1], year);
+    (void)snprintf(out, 12, "%02d %s %04d", day, months[month - 1], year);
 }
 
 static void put_text(WINDOW* wnd, const char* s)

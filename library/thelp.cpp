@@ -22,7 +22,7 @@ constexpr int LINE_SIZE = 80;  // 79 characters with the line feed, and the NUL
 void getline(char* line)
 {
     if (!helpfp || !dos_fgets(line, LINE_SIZE, helpfp))
-        snprintf(line, LINE_SIZE, "<end>");
+        (void)snprintf(line, LINE_SIZE, "<end>");
 }
 
 static bool starts_section(const char* line) { return line[0] == '<'; }
@@ -74,10 +74,10 @@ void load_help(const char* name)
     helpfunc = help;
     helpkey = F1;
     if (helpfp)
-        fclose(helpfp);
+        (void)fclose(helpfp);
     helpfp = nullptr;
     hp = 0;
-    snprintf(helpname, sizeof helpname, "%s", name);
+    (void)snprintf(helpname, sizeof helpname, "%s", name);
     helpfp = open_help_file(name);
     if (helpfp)
         build_index();
@@ -120,9 +120,9 @@ void help()
     display_window(wnd);
     int* sha = shadow_on(wnd);
 
-    fseek(helpfp, e.hptr, SEEK_SET);
+    bool positioned = fseek(helpfp, e.hptr, SEEK_SET) == 0;
     char line[LINE_SIZE];
-    for (int i = 0; i < e.h - 3; i++) {
+    for (int i = 0; positioned && i < e.h - 3; i++) {
         getline(line);
         if (starts_section(line))  // the file changed since it was indexed
             break;
