@@ -3,10 +3,13 @@
 // the main form and the exposure times window.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "dialogs.h"
 #include "form_script.h"
 #include "grayexp.h"
 #include "harness.h"
@@ -40,6 +43,40 @@ harness::Run run(const Form& f, script::Options opt = {}) {
 const char* const ERR1 = "Exposure Time Entry Not Within Usable Range. [ENTER] to Try Again.";
 const char* const ERR8 = "Entry Resulted in an Unusable Magnification. [ENTER] to Go Back.";
 const char* const ERR9 = "Entry Resulted in an Unusable Time Calculation. [ENTER] to Go Back.";
+
+// ---- the numeric field's buffer ----
+
+TEST(NumericField, FiveDigitsFromTheValue) {
+    struct Case {
+        double value;
+        const char* digits;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {12.5, "01250"}, {0, "00000"},    {2, "00200"},     {999.99, "99999"}, {0.004, "00000"},
+        {0.006, "00001"}, {1000, "00000"}, {1200, "00000"}, {999.999, "00000"}, {-3, "00000"},
+        {nan, "00000"},  {1e300, "00000"},
+    };
+    for (const Case& c : cases) {
+        char buf[10];
+        fill_number(buf, sizeof buf, c.value);
+        EXPECT_STREQ(buf, c.digits) << c.value;
+        EXPECT_EQ(field_digits(buf), std::atol(c.digits)) << c.value;
+    }
+}
+
+TEST(NumericField, TwoDigitsOfAFilterValue) {
+    struct Case {
+        double value;
+        const char* digits;
+    };
+    const Case cases[] = {{5, "05"}, {0, "00"}, {99, "99"}, {30, "30"}, {150, "00"}, {-1, "00"}};
+    for (const Case& c : cases) {
+        char buf[3];
+        fill_filter(buf, sizeof buf, c.value);
+        EXPECT_STREQ(buf, c.digits) << c.value;
+    }
+}
 
 // ---- exposure time ----
 
@@ -206,6 +243,35 @@ TEST(DialogFrame, MonochromeKeepsTheDefaultColours) {
     EXPECT_EQ(d.attr(25, 10), 0x0F);
     EXPECT_EQ(d.attr(43, 11), 0x70);  // the default accent
     EXPECT_EQ(d.attr(26, 13), 0x07);
+}
+
+TEST(DialogFrame, F1ShowsTheDialogsHelpSection) {
+    struct Case {
+        int pos;
+        const char* section;  // the first line of its help section
+        const char* title;    // of the dialog, still open under the help
+        int title_row;
+    };
+    const Case cases[] = {
+        {form::ID, " NEGATIVE I.D.", " Negative I.D. Entry ", 10},
+        {form::TIME, " EXPOSURE TIME", " Exposure Time Entry ", 10},
+        {form::FSTOP, " LENS OPENING", " Lens Opening ", 5},
+        {form::NEG, " NEGATIVE SIZE", " Negative Size Entry ", 10},
+        {form::PROJ, " PROJECTION SIZE", " Projection Size Entry ", 10},
+        {form::MAG, " MAGNIFICATION", " Magnification Entry ", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Form f;
+        f.open(c.pos).key(F1).snap().key(F1).snap();
+        harness::TempDir dir;
+        dir.copy_data("grayexp.hlp");
+        harness::Run r = harness::run(grayexp::main, f.s, dir.path);
+        EXPECT_TRUE(r.r.ran_out);
+        EXPECT_TRUE(form::on_screen(r.screen(0), c.section)) << r.screen(0).dump();
+        EXPECT_FALSE(form::on_screen(r.screen(1), c.section));
+        EXPECT_NE(r.screen(1).row(c.title_row).find(c.title), std::string::npos) << r.screen(1).dump();
+    }
 }
 
 // ---- identifier ----

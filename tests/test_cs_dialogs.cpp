@@ -87,6 +87,19 @@ TEST(FilterPack, DialogWindowFieldsAndKeys) {
     for (const char* back : {"PRINT", "BLANK", "READ", "SAVE"}) EXPECT_NE(after.row(23).find(back), std::string::npos);
 }
 
+TEST(FilterPack, F1ShowsTheFilterSectionOnEveryField) {
+    Form f;
+    f.open(form::LAST).key(F1).snap().key(F1).key(UP).key(F1).snap().key(F1).snap();
+    harness::TempDir dir;
+    dir.copy_data("slidexp.hlp");
+    harness::Run r = harness::run(slidexp::main, f.s, dir.path);
+    EXPECT_TRUE(r.r.ran_out);
+    EXPECT_TRUE(form::on_screen(r.screen(0), " FILTER PACK")) << r.screen(0).dump();
+    EXPECT_TRUE(form::on_screen(r.screen(1), " FILTER PACK")) << r.screen(1).dump();
+    EXPECT_FALSE(form::on_screen(r.screen(2), " FILTER PACK"));
+    EXPECT_EQ(r.screen(2).attr(field_at[BLUE].x, field_at[BLUE].y), 0x4F);
+}
+
 TEST(FilterPack, FirstPackIsStoredWithoutMovingTheTime) {
     Form f;
     // Magenta 30 moves on to cyan, Down to yellow, 20 to red, then Enter

@@ -162,6 +162,19 @@ TEST(PaperMenu, EscAndFunctionKeysDoNotLeaveEitherMenu) {
     EXPECT_EQ(shown(r.screen(2), 18), "GRADE 1");
 }
 
+TEST(PaperMenu, F1ShowsTheSectionOfEachMenu) {
+    Form f;
+    f.open(form::LAST).key(F1).snap().key(F1).key(DOWN).key(ENTER).key(F1).snap().key(F1).key(ENTER).snap();
+    harness::TempDir dir;
+    dir.copy_data("grayexp.hlp");
+    dir.write("tvl2.txt", records(example()));
+    harness::Run r = harness::run(grayexp::main, f.s, dir.path);
+    EXPECT_TRUE(r.r.ran_out);
+    EXPECT_TRUE(form::on_screen(r.screen(0), " PAPER TYPE")) << r.screen(0).dump();
+    EXPECT_TRUE(form::on_screen(r.screen(1), " CONTRAST GRADE")) << r.screen(1).dump();
+    EXPECT_EQ(shown(r.screen(2), 18), "GRADE 1");
+}
+
 // ---- pages ----
 
 TEST(PaperMenu, TwentyFivePapersTakeThreePages) {
