@@ -175,6 +175,20 @@ TEST(PaperMenu, F1ShowsTheSectionOfEachMenu) {
     EXPECT_EQ(shown(r.screen(2), 18), "GRADE 1");
 }
 
+TEST(PaperMenu, ShippedParameterFile) {
+    Form f;
+    f.open(form::LAST).snap().key(DOWN).key(ENTER).snap().key(DOWN, 6).key(ENTER).snap();
+    harness::TempDir dir;
+    dir.copy_data("tvl2.txt");
+    harness::Run r = harness::run(grayexp::main, f.s, dir.path);
+    EXPECT_TRUE(r.r.ran_out);
+    EXPECT_EQ(paper_line(r.screen(0), 2).rfind(" ILFORD MULTIGRADE RC DELUXE", 0), 0u) << r.screen(0).dump();
+    EXPECT_EQ(paper_line(r.screen(0), 12), " MORE SELECTIONS");
+    EXPECT_EQ(grade_line(r.screen(1), 7), " FILTER 4") << r.screen(1).dump();
+    EXPECT_EQ(shown(r.screen(2), 16), "ILFORD MULTIGRADE RC DELUXE");
+    EXPECT_EQ(shown(r.screen(2), 18), "FILTER 4");
+}
+
 // ---- pages ----
 
 TEST(PaperMenu, TwentyFivePapersTakeThreePages) {
