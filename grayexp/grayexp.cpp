@@ -56,9 +56,9 @@ static void enter_entry(WINDOW* wnd_main) {
 }
 
 static void close_files() {
-    if (datafile) std::fclose(datafile);
-    if (parfile) std::fclose(parfile);
-    if (helpfp) std::fclose(helpfp);
+    if (datafile) (void)std::fclose(datafile);
+    if (parfile) (void)std::fclose(parfile);
+    if (helpfp) (void)std::fclose(helpfp);
     datafile = parfile = helpfp = nullptr;
 }
 
@@ -68,7 +68,7 @@ int main() {
     date_time();
     set_cursor_type(CURSOR_HIDDEN);
     clear_state();
-    std::snprintf(data.date, sizeof data.date, "%s", sys_date);
+    (void)std::snprintf(data.date, sizeof data.date, "%s", sys_date);
     pointer = 1;
     clear_screen();
 

@@ -74,8 +74,8 @@ static void enter_entry() {
 }
 
 static void close_files() {
-    if (datafile) std::fclose(datafile);
-    if (helpfp) std::fclose(helpfp);
+    if (datafile) (void)std::fclose(datafile);
+    if (helpfp) (void)std::fclose(helpfp);
     datafile = helpfp = nullptr;
 }
 
@@ -85,7 +85,7 @@ int main() {
     load_help("slidexp.hlp");
     date_time();
     clear_state();
-    std::snprintf(data.date, sizeof data.date, "%s", sys_date);
+    (void)std::snprintf(data.date, sizeof data.date, "%s", sys_date);
     clear_screen();
 
     bool mono = graphdriver == 7;
