@@ -15,6 +15,7 @@
 #include "ibmpc.h"
 #include "slidexp.h"
 #include "thelp.h"
+#include "tvl2.h"
 
 using harness::Script;
 
@@ -147,6 +148,7 @@ struct ShownCase {
     int (*program)();
     Script keys;  // its first snapshot is taken while the help is shown
     const char* expected;
+    bool param_file = true;  // tvl2.txt in the working directory
 };
 
 // F1 where the user stands shows our text, including the error help that
@@ -167,13 +169,18 @@ TEST(ShippedHelp, F1ShowsTheSectionOfWhereTheUserIs)
          "COLOR SLIDE PRINTING - MAIN SCREEN"},
         {"filter pack entry", slidexp::main, Script().key(UP).key(ENTER).key(F1).snap(),
          " FILTER PACK "},
+        {"main menu", tvl2::main, Script().key(F1).snap(), " TORVELA MAIN MENU "},
+        {"parameter file editor", tvl2::main, Script().key(DOWN, 3).key(ENTER).key(F1).snap(),
+         "PARAMETER FILE EDITOR - tvl2.txt"},
+        {"launcher error 4", tvl2::main, Script().key(F1).snap(),
+         "CAN NOT OPEN THE PARAMETER FILE", false},
     };
     for (const ShownCase& sc : cases) {
         SCOPED_TRACE(sc.what);
         harness::TempDir dir;
         for (const HelpCase& hc : help_cases)
             dir.copy_data(hc.file);
-        dir.copy_data("tvl2.txt");
+        if (sc.param_file) dir.copy_data("tvl2.txt");
         harness::Run r = harness::run(sc.program, sc.keys, dir.path);
         ASSERT_GE(r.snaps(), 1u);
         EXPECT_TRUE(r.r.ran_out);
@@ -233,6 +240,19 @@ TEST(ShippedParameterFile, IsWholeRecordsWithoutLineEnds)
     std::string version = trimmed(recs[1]);
     EXPECT_FALSE(version.empty());
     EXPECT_LE(version.size(), 52u) << version;
+}
+
+TEST(ShippedParameterFile, TheLauncherShowsItsVersionText)
+{
+    harness::TempDir dir;
+    dir.copy_data("tvl2.hlp");
+    dir.copy_data("tvl2.txt");
+    std::string version = trimmed(records(slurp(dir.file("tvl2.txt")))[1]);
+    harness::Run r = harness::run(tvl2::main, Script().snap(), dir.path);
+    ASSERT_GE(r.snaps(), 1u);
+    // The version window's inside starts at column 26 of row 23.
+    EXPECT_EQ(r.screen(0).text(26, 23, 1 + static_cast<int>(version.size())), " " + version)
+        << r.screen(0).dump();
 }
 
 TEST(ShippedParameterFile, PaperSectionReadsAsThePaperSelectionReadsIt)
