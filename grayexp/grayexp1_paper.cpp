@@ -73,7 +73,7 @@ static int read_papers() {
     bool found = false;
     while (!found && next_record()) found = std::strncmp(buffer, "<BW PAPER>", 10) == 0;
     if (!found) {
-        std::fclose(parfile);
+        (void)std::fclose(parfile);  // read only: nothing to lose
         parfile = nullptr;
         return 2;
     }
@@ -90,7 +90,7 @@ static int read_papers() {
         paper_name[num_of_papers][len] = '\0';
         num_of_papers++;
     }
-    std::fclose(parfile);
+    (void)std::fclose(parfile);  // read only: nothing to lose
     parfile = nullptr;
     return 0;
 }
@@ -109,7 +109,7 @@ static int read_grades(const char* paper) {
         parse_grade(buffer, contrast_name[n], &paper_speed[n]);
         n++;
     }
-    std::fclose(parfile);
+    (void)std::fclose(parfile);  // read only: nothing to lose
     parfile = nullptr;
     return n;
 }
@@ -219,8 +219,8 @@ void get_paper(WINDOW* wnd_main) {
         bw_time();
     }
     data.speed = static_cast<short>(speed_new);
-    std::snprintf(data.paper_name, sizeof data.paper_name, "%s", paper_name[paper]);
-    std::snprintf(data.contrast_name, sizeof data.contrast_name, "%s", contrast_name[contrast_number]);
+    (void)std::snprintf(data.paper_name, sizeof data.paper_name, "%s", paper_name[paper]);
+    (void)std::snprintf(data.contrast_name, sizeof data.contrast_name, "%s", contrast_name[contrast_number]);
     show_keys();
 }
 

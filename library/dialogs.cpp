@@ -51,7 +51,7 @@ static void fill_digits(char* buf, int size, double value, const char* fmt, int 
     }
     for (int k = 0; k < width; k++)
         if (tmp[k] == ' ') tmp[k] = '0';
-    std::snprintf(buf, static_cast<std::size_t>(size), "%s", tmp);
+    (void)std::snprintf(buf, static_cast<std::size_t>(size), "%s", tmp);
 }
 
 void fill_number(char* buf, int size, double value) { fill_digits(buf, size, value * 100.0, "%5.0f", 5); }
@@ -101,7 +101,7 @@ void dlg_entry_id(const DialogModule& m) {
     m.show_keys(false);
     if (*m.c != F2) {
         m.ret_neg_iden[29] = '\0';
-        std::snprintf(m.neg_iden, 30, "%s", m.ret_neg_iden);
+        (void)std::snprintf(m.neg_iden, 30, "%s", m.ret_neg_iden);
     }
     rewrite_text(m.wnd_main, ROW_ID, 20, m.neg_iden);
 }
