@@ -54,9 +54,9 @@ static void clear_value(WINDOW* wnd_main, int row, int blanks) {
 
 static void show_record(WINDOW* wnd_main) {
     clear_value(wnd_main, 2, 13);
-    wprintf(wnd_main, "%s", data.date);
+    show_text(wnd_main, data.date, sizeof data.date);
     clear_value(wnd_main, 4, 20);
-    wprintf(wnd_main, "%s", data.neg_iden);
+    show_text(wnd_main, data.neg_iden, sizeof data.neg_iden);
     clear_value(wnd_main, 6, 4);
     wprintf(wnd_main, "%3.2f", data.time);
     clear_value(wnd_main, 8, 6);
@@ -69,10 +69,13 @@ static void show_record(WINDOW* wnd_main) {
     wprintf(wnd_main, "%3.2f", data.mag);
     // The paper line stops before its bracketed part (the paper speed note).
     clear_value(wnd_main, 16, 70);
-    for (int k = 0; data.paper_name[k] && !(k > 0 && data.paper_name[k] == '('); ++k)
-        wputchar(wnd_main, static_cast<unsigned char>(data.paper_name[k]));
+    int n = 0;
+    while (n < static_cast<int>(sizeof data.paper_name) && data.paper_name[n] &&
+           !(n > 0 && data.paper_name[n] == '('))
+        ++n;
+    show_text(wnd_main, data.paper_name, n);
     clear_value(wnd_main, 18, 40);
-    wprintf(wnd_main, "%s", data.contrast_name);
+    show_text(wnd_main, data.contrast_name, sizeof data.contrast_name);
 }
 
 void read_file(WINDOW* wnd_main) {

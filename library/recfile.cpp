@@ -206,6 +206,10 @@ void total_name(char* out, const char* path_name, const char* file_name, const c
     std::snprintf(out, REC_TOTAL_SIZE, "%s%s%s", path_name, file_name, ext);
 }
 
+void show_text(WINDOW* wnd, const char* s, int n) {
+    for (int k = 0; k < n && s[k]; ++k) wputchar(wnd, s[k] == '\n' ? ' ' : static_cast<unsigned char>(s[k]));
+}
+
 int duplicate_menu(bool mono) {
     WINDOW* wnd = establish_window(15, 10, 4, 50);
     if (!wnd) return 0;

@@ -61,5 +61,11 @@ int read_record_file(const char* total_file_name, const char* id, unsigned char*
 // when the file can be neither opened nor created or a write failed.
 int save_record_file(const char* total_file_name, const char* id, const unsigned char* rec,
                      int recsize, bool mono);
+// Writes a text field of a record at the window's text cursor, up to n
+// characters or its NUL. A line feed (which would move on to the next form
+// row, or scroll the window) shows as a blank: records may come from
+// anywhere.
+void show_text(WINDOW* wnd, const char* s, int n);
+
 // The duplicate-record menu: 1 when the user chose to replace the record.
 int duplicate_menu(bool mono);

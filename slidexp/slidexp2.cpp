@@ -74,9 +74,9 @@ static void clear_value(int row, int blanks) {
 
 static void show_record() {
     clear_value(2, 13);
-    wprintf(wnd_MAIN, "%s", data.date);
+    show_text(wnd_MAIN, data.date, sizeof data.date);
     clear_value(4, 20);
-    wprintf(wnd_MAIN, "%s", data.neg_iden);
+    show_text(wnd_MAIN, data.neg_iden, sizeof data.neg_iden);
     clear_value(6, 4);
     wprintf(wnd_MAIN, "%3.2f", data.time);
     clear_value(8, 6);

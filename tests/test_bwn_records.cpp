@@ -640,4 +640,24 @@ TEST(ForeignRecords, GarbageFieldsAreShownAndUsedWithoutOverrun) {
     }
 }
 
+TEST(ForeignRecords, LineFeedsInTextsStayOnTheirRow) {
+    TempDir dir;
+    fix::Bw r = rec("L1", 10);
+    r.date = "08\nAPR 1993";
+    r.paper = "AB\nCD (SPEED 100)";
+    r.contrast = "X\n\nY";
+    dir.write("NEGS.BWN", fix::bwn(r));
+    Script s;
+    s.snap();
+    fix::read_keys(s, "", "NEGS", "L1").snap();
+    harness::Run run = gray(s, dir);
+    harness::Screen before = run.screen(0), sc = run.screen(1);
+    EXPECT_EQ(value(sc, 2, 11), "08 APR 1993") << sc.dump();
+    EXPECT_EQ(value(sc, 16, 6), "AB CD ");
+    EXPECT_EQ(value(sc, 18, 5), "X  Y ");
+    // nothing moved: the labels and the selection box are where they were
+    for (int y : {1, 3, 5, 17, 18, 19, 20, 21})
+        EXPECT_EQ(sc.text(0, y, 27), before.text(0, y, 27)) << "row " << y << "\n" << sc.dump();
+}
+
 }  // namespace
