@@ -67,7 +67,7 @@ static void show_record(WINDOW* wnd_main) {
     wprintf(wnd_main, "%3.2f", data.ps);
     clear_value(wnd_main, 14, 4);
     wprintf(wnd_main, "%3.2f", data.mag);
-    // The paper line stops before its bracketed part (the paper speed note).
+    // The paper line shows the name without its bracketed part.
     clear_value(wnd_main, 16, 70);
     int n = 0;
     while (n < static_cast<int>(sizeof data.paper_name) && data.paper_name[n] &&

@@ -243,7 +243,7 @@ int read_record_file(const char* total_file_name, const char* id, unsigned char*
     // A matching record cut short by the end of the file is no record.
     bool found = pos >= 0 && std::fread(rec, 1, static_cast<std::size_t>(recsize), fp) ==
                                  static_cast<std::size_t>(recsize);
-    std::fclose(fp);
+    std::fclose(fp);  // only read from: closing it cannot lose anything
     return found ? 0 : 5;
 }
 
