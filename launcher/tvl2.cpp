@@ -51,6 +51,11 @@ void draw(WINDOW* w, int x, int y, const char* picture) {
     for (const char* p = picture; *p; ++p) wputchar(w, picture_char(*p));
 }
 
+void text(WINDOW* w, int x, int y, const char* s) {
+    wcursor(w, x, y);
+    for (const char* p = s; *p; ++p) wputchar(w, static_cast<unsigned char>(*p));
+}
+
 // The guild's emblem: a framed lamp house with rails reaching out on rows 3 and 7.
 const char* const emblem[8] = {
     "a===========b",
@@ -64,11 +69,13 @@ const char* const emblem[8] = {
 };
 const char* const guild[8] = {"", "", "THE LANTERN", "GUILD OF", "DARKROOM", "PRINTMAKERS", "", ""};
 
+// The maker's logo: three boxes with its initials, then the product and maker.
 const char* const logo[3] = {
-    "a=====b a===b a===b  TORVELA 2.0",
+    "a=====b a===b a===b",
     "|  Q  | | D | | L |",
-    "c=====d c===d c===d  QUENDRIL",
+    "c=====d c===d c===d",
 };
+const char* const logo_text[3] = {"TORVELA 2.0", "", "QUENDRIL"};
 
 // Steps of every pass: the menu, the mouse status and the version text are
 // built anew so that a version edited a moment ago shows at once.
@@ -185,9 +192,12 @@ void paint_main_screen(WINDOW* w) {
     for (int row = 0; row < 8; ++row) {
         bool rails = row == 2 || row == 6;
         draw(w, rails ? 42 : 45, row + 1, emblem[row]);
-        if (*guild[row]) draw(w, 62, row + 1, guild[row]);
+        if (*guild[row]) text(w, 62, row + 1, guild[row]);
     }
-    for (int row = 0; row < 3; ++row) draw(w, 0, 17 + row, logo[row]);
+    for (int row = 0; row < 3; ++row) {
+        draw(w, 0, 17 + row, logo[row]);
+        if (*logo_text[row]) text(w, 21, 17 + row, logo_text[row]);
+    }
 }
 
 void exit_tvl2() {
