@@ -65,8 +65,9 @@ void add_num(std::string& out, int v) {
 }
 
 // Glyphs from the control range may be drawn two cells wide by terminals
-// that treat them as emoji; after one the column is not trusted.
-bool sure_width(unsigned char code) { return code >= 32 && code != 127; }
+// that treat them as emoji; after one the column is not trusted. Code 0 goes
+// out as a space.
+bool sure_width(unsigned char code) { return code == 0 || (code >= 32 && code != 127); }
 
 bool is_blank(unsigned char code) { return code == 0 || code == ' '; }
 

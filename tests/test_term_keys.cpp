@@ -1,0 +1,289 @@
+// The terminal key decoder: every terminal family's sequences, split input,
+// unknown sequences, the Esc delay and mouse reports.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "codec_keys.h"
+#include "ibmpc.h"
+
+namespace {
+
+// Keys decoded from bytes fed in one piece, with the Esc delay run out at the end.
+std::vector<int> keys_of(const std::string& bytes) {
+    KeyDecoder d;
+    std::vector<KeyEvent> ev;
+    d.feed(bytes.data(), bytes.size(), ev);
+    d.timeout(ev);
+    std::vector<int> keys;
+    for (const auto& e : ev) keys.push_back(e.kind == KeyEvent::Key ? e.key : -1);
+    return keys;
+}
+
+std::string show(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c == 0x1b)
+            out += "ESC ";
+        else if (c < 32 || c >= 127)
+            out += "\\x" + std::to_string(c) + " ";
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+struct KeyCase {
+    const char* family;
+    std::string bytes;
+    int key;
+};
+
+const std::vector<KeyCase> key_cases = {
+    // xterm and descendants, normal and application cursor modes, modifier forms
+    {"xterm", "\x1b[A", UP},         {"xterm", "\x1b[B", DOWN},       {"xterm", "\x1b[C", RIGHT},
+    {"xterm", "\x1b[D", LEFT},       {"xterm", "\x1bOA", UP},         {"xterm", "\x1bOB", DOWN},
+    {"xterm", "\x1bOC", RIGHT},      {"xterm", "\x1bOD", LEFT},       {"xterm", "\x1b[H", HOME},
+    {"xterm", "\x1b[F", END},        {"xterm", "\x1bOH", HOME},       {"xterm", "\x1bOF", END},
+    {"xterm", "\x1bOP", F1},         {"xterm", "\x1bOQ", F2},         {"xterm", "\x1bOR", F3},
+    {"xterm", "\x1bOS", F4},         {"xterm", "\x1b[15~", F5},       {"xterm", "\x1b[17~", F6},
+    {"xterm", "\x1b[18~", F7},       {"xterm", "\x1b[19~", F8},       {"xterm", "\x1b[20~", F9},
+    {"xterm", "\x1b[21~", F10},      {"xterm", "\x1b[2~", INS},       {"xterm", "\x1b[3~", DEL},
+    {"xterm", "\x1b[5~", PGUP},      {"xterm", "\x1b[6~", PGDN},      {"xterm", "\x1b[1;5D", CTRL_LEFT},
+    {"xterm", "\x1b[1;5C", CTRL_RIGHT}, {"xterm", "\x1b[1;5H", CTRL_HOME}, {"xterm", "\x1b[1;5F", CTRL_END},
+    {"xterm", "\x1b[1;2A", UP},      {"xterm", "\x1b[1;2H", HOME},    {"xterm", "\x1b[3;2~", DEL},
+    {"xterm", "\x1b[Z", SHIFT_TAB},  {"xterm", "\x1bOM", ENTER},      {"xterm", "\x1bOp", '0'},
+    {"xterm", "\x1bOy", '9'},        {"xterm", "\x1bOk", '+'},        {"xterm", "\x1bOn", '.'},
+    // tmux and screen
+    {"tmux", "\x1b[1~", HOME},       {"tmux", "\x1b[4~", END},        {"tmux", "\x1b[1;5D", CTRL_LEFT},
+    // rxvt
+    {"rxvt", "\x1b[7~", HOME},       {"rxvt", "\x1b[8~", END},        {"rxvt", "\x1b[11~", F1},
+    {"rxvt", "\x1b[12~", F2},        {"rxvt", "\x1b[13~", F3},        {"rxvt", "\x1b[14~", F4},
+    {"rxvt", "\x1bOd", CTRL_LEFT},   {"rxvt", "\x1bOc", CTRL_RIGHT},  {"rxvt", "\x1b[7^", CTRL_HOME},
+    {"rxvt", "\x1b[8^", CTRL_END},   {"rxvt", "\x1b[a", UP},          {"rxvt", "\x1b[d", LEFT},
+    {"rxvt", "\x1b[3$", DEL},        {"rxvt", "\x1b[7$", HOME},
+    // PuTTY (ESC [n~ function keys; its Linux mode shares the console's forms)
+    {"putty", "\x1b[11~", F1},       {"putty", "\x1b[1~", HOME},      {"putty", "\x1b[4~", END},
+    {"old xterm", "\x1bO5D", CTRL_LEFT},
+    // the Linux console
+    {"linux", "\x1b[[A", F1},        {"linux", "\x1b[[B", F2},        {"linux", "\x1b[[C", F3},
+    {"linux", "\x1b[[D", F4},        {"linux", "\x1b[[E", F5},        {"linux", "\x1b[1~", HOME},
+    {"linux", "\x1b[4~", END},       {"linux", "\x1b[17~", F6},
+    // control keys
+    {"ctrl", "\x7f", BS},            {"ctrl", "\x08", BS},            {"ctrl", "\n", LF},
+    {"ctrl", "\r", ENTER},           {"ctrl", "\t", TAB},             {"ctrl", "\x02", CTRL_B},
+    {"ctrl", "\x04", CTRL_D},        {"ctrl", "\x14", CTRL_T},
+    // Alt-D as Esc d and with the meta bit
+    {"alt", "\x1b" "d", ALT_D},      {"alt", "\x1b" "D", ALT_D},
+    // Esc and a digit for terminals that keep the function keys
+    {"esc+digit", "\x1b" "1", F1},   {"esc+digit", "\x1b" "2", F2},   {"esc+digit", "\x1b" "5", F5},
+    {"esc+digit", "\x1b" "9", F9},   {"esc+digit", "\x1b" "0", F10},
+    // printable and UTF-8 characters that code page 437 has
+    {"text", "a", 'a'},              {"text", "~", '~'},              {"text", " ", ' '},
+    {"text", "\xc3\xa9", 0x82},      {"text", "\xc3\xa4", 0x84},      {"text", "\xc3\xbc", 0x81},
+    {"text", "\xc3\x9f", 0xE1},
+};
+
+TEST(TermKeys, EveryFamilysSequenceGivesItsPcCode) {
+    for (const auto& c : key_cases) {
+        EXPECT_EQ(keys_of(c.bytes), std::vector<int>{c.key}) << c.family << ": " << show(c.bytes);
+    }
+}
+
+TEST(TermKeys, SequencesInOneReadStayApart) {
+    std::string all;
+    std::vector<int> expected;
+    for (const auto& c : key_cases) {
+        all += c.bytes;
+        expected.push_back(c.key);
+    }
+    EXPECT_EQ(keys_of(all), expected);
+}
+
+TEST(TermKeys, SequenceSplitAcrossReadsWaitsForTheRest) {
+    for (const auto& c : key_cases) {
+        KeyDecoder d;
+        std::vector<KeyEvent> ev;
+        for (std::size_t i = 0; i < c.bytes.size(); ++i) {
+            d.feed(c.bytes.data() + i, 1, ev);
+            if (i + 1 < c.bytes.size()) {
+                EXPECT_TRUE(ev.empty()) << c.family << ": " << show(c.bytes) << " after byte " << i;
+                EXPECT_TRUE(d.pending()) << c.family << ": " << show(c.bytes) << " after byte " << i;
+            }
+        }
+        ASSERT_EQ(ev.size(), 1u) << c.family << ": " << show(c.bytes);
+        EXPECT_EQ(ev[0].key, c.key) << c.family << ": " << show(c.bytes);
+        EXPECT_FALSE(d.pending()) << c.family << ": " << show(c.bytes);
+    }
+}
+
+TEST(TermKeys, UnknownSequencesAreDroppedWhole) {
+    const std::vector<std::string> unknown = {
+        "\x1b[99~",        // no such key
+        "\x1b[24~",        // F12
+        "\x1b[1;5P",       // Ctrl-F1
+        "\x1b[15;2~",      // Shift-F5
+        "\x1b[1;5A",       // Ctrl-Up: a code the suite never reads
+        "\x1b[1;3D",       // Alt-Left
+        "\x1b[?1;2c",      // device attributes answer
+        "\x1b[12;40R",     // cursor position report
+        "\x1b[200~",       // paste start
+        "\x1b[I",          // focus in
+        "\x1bOE",          // keypad 5
+        "\x1b[[Z",         // console form with no key
+        "\x1b[" + std::string(100, '1') + ";" + std::string(50, '2') + "~",  // over-long
+        "\x1b[<0;10M",     // mouse report short of a coordinate
+        "\xc3\xa1",        // a-acute: its code is Alt-D's
+        "\xe2\x82\xac",    // euro sign: not in code page 437
+        "\x80",            // stray continuation byte
+        std::string(1, '\0'),
+    };
+    for (const auto& u : unknown) {
+        EXPECT_EQ(keys_of("a" + u + "b"), (std::vector<int>{'a', 'b'})) << show(u);
+        // and the same when it comes a byte at a time
+        KeyDecoder d;
+        std::vector<KeyEvent> ev;
+        std::string bytes = u + "b";
+        for (char ch : bytes) d.feed(&ch, 1, ev);
+        ASSERT_EQ(ev.size(), 1u) << show(u);
+        EXPECT_EQ(ev[0].key, 'b') << show(u);
+    }
+}
+
+TEST(TermKeys, LoneEscIsEscOnlyAfterTheDelay) {
+    KeyDecoder d;
+    std::vector<KeyEvent> ev;
+    d.feed("\x1b", 1, ev);
+    EXPECT_TRUE(ev.empty());
+    EXPECT_TRUE(d.pending());
+    d.timeout(ev);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].key, ESC);
+    EXPECT_FALSE(d.pending());
+}
+
+TEST(TermKeys, WhatTheDelayCutsOffIsReadAsTyped) {
+    struct Case {
+        std::string bytes;
+        std::vector<int> keys;
+    } cases[] = {
+        {"\x1b", {ESC}},
+        {"\x1b\x1b", {ESC, ESC}},
+        {"\x1b[", {ESC, '['}},
+        {"\x1bO", {ESC, 'O'}},
+        {"\x1b\r", {ESC, ENTER}},
+        {"\x1b[1;5", {}},          // a key sequence cut short is dropped
+        {"\xe4", {ALT_D}},         // meta-d with nothing after it
+        {"\xe4x", {ALT_D, 'x'}},   // meta-d, not the start of a character
+        {"\xc3", {0x80 | 0x2E}},  // not a character after all: meta-C, Alt-C
+    };
+    for (const auto& c : cases) EXPECT_EQ(keys_of(c.bytes), c.keys) << show(c.bytes);
+}
+
+TEST(TermKeys, EscThenSequenceBeforeTheDelayIsOneKey) {
+    KeyDecoder d;
+    std::vector<KeyEvent> ev;
+    d.feed("\x1b", 1, ev);
+    d.feed("[1;5", 4, ev);
+    EXPECT_TRUE(ev.empty());
+    d.feed("D", 1, ev);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].key, CTRL_LEFT);
+}
+
+TEST(TermKeys, EscDelaySetting) {
+    struct Case {
+        const char* setting;
+        int ms;
+    } cases[] = {{nullptr, 25}, {"", 25}, {"100", 100}, {"0", 0}, {"abc", 25}, {"-5", 25}, {"12x", 25},
+                 {"99999999", 10000}};
+    for (const auto& c : cases) EXPECT_EQ(esc_delay_ms(c.setting), c.ms) << (c.setting ? c.setting : "(null)");
+}
+
+struct MouseCase {
+    std::string bytes;
+    MouseAction action;
+    int button, x, y;
+};
+
+TEST(TermMouse, ReportsGivePositionAndAction) {
+    const MouseCase cases[] = {
+        {"\x1b[<0;10;5M", MouseAction::Press, 0, 9, 4},
+        {"\x1b[<0;10;5m", MouseAction::Release, 0, 9, 4},
+        {"\x1b[<2;1;1M", MouseAction::Press, 2, 0, 0},
+        {"\x1b[<2;80;25m", MouseAction::Release, 2, 79, 24},
+        {"\x1b[<35;20;7M", MouseAction::Motion, 3, 19, 6},
+        {"\x1b[<32;21;7M", MouseAction::Motion, 0, 20, 6},
+        {"\x1b[<64;3;3M", MouseAction::Wheel, 0, 2, 2},
+        {"\x1b[<16;4;4M", MouseAction::Press, 0, 3, 3},  // Ctrl held
+        {"\x1b[<0;300;200M", MouseAction::Press, 0, 299, 199},
+        {std::string("\x1b[M") + char(32) + char(33 + 9) + char(33 + 4), MouseAction::Press, 0, 9, 4},
+        {std::string("\x1b[M") + char(35) + char(33) + char(33), MouseAction::Release, 3, 0, 0},
+    };
+    for (const auto& c : cases) {
+        KeyDecoder d;
+        std::vector<KeyEvent> ev;
+        d.feed(c.bytes.data(), c.bytes.size(), ev);
+        ASSERT_EQ(ev.size(), 1u) << show(c.bytes);
+        EXPECT_EQ(ev[0].kind, KeyEvent::Mouse) << show(c.bytes);
+        EXPECT_EQ(ev[0].action, c.action) << show(c.bytes);
+        EXPECT_EQ(ev[0].button, c.button) << show(c.bytes);
+        EXPECT_EQ(ev[0].x, c.x) << show(c.bytes);
+        EXPECT_EQ(ev[0].y, c.y) << show(c.bytes);
+    }
+}
+
+TEST(TermMouse, ReportsBetweenKeysAndSplitAcrossReads) {
+    std::string bytes = "x\x1b[<0;10;5M\x1b[<0;10;5my";
+    KeyDecoder d;
+    std::vector<KeyEvent> ev;
+    for (char ch : bytes) d.feed(&ch, 1, ev);
+    ASSERT_EQ(ev.size(), 4u);
+    EXPECT_EQ(ev[0].key, 'x');
+    EXPECT_EQ(ev[1].action, MouseAction::Press);
+    EXPECT_EQ(ev[2].action, MouseAction::Release);
+    EXPECT_EQ(ev[3].key, 'y');
+}
+
+// The button state through a sequence of reports: chords must be seen.
+TEST(TermMouse, ButtonStateFollowsPressesReleasesAndMotion) {
+    struct Step {
+        std::string report;
+        int buttons;
+    };
+    const std::vector<std::vector<Step>> runs = {
+        // left, then right while left is held: both; released one by one
+        {{"\x1b[<0;5;5M", 1}, {"\x1b[<2;5;5M", 3}, {"\x1b[<32;6;5M", 3}, {"\x1b[<0;6;5m", 2}, {"\x1b[<2;6;5m", 0}},
+        // right first, then left; left released first
+        {{"\x1b[<2;5;5M", 2}, {"\x1b[<0;5;5M", 3}, {"\x1b[<0;5;5m", 2}, {"\x1b[<35;9;9M", 0}},
+        // a lost release is mended by the next motion report without buttons
+        {{"\x1b[<0;5;5M", 1}, {"\x1b[<35;7;5M", 0}},
+        // a lost press is mended by motion with the button held
+        {{"\x1b[<32;5;5M", 1}, {"\x1b[<0;5;5m", 0}},
+        // middle button and wheel leave left and right alone
+        {{"\x1b[<0;5;5M", 1}, {"\x1b[<1;5;5M", 1}, {"\x1b[<65;5;5M", 1}, {"\x1b[<0;5;5m", 0}},
+        // X10 release names no button: all are up
+        {{"\x1b[<0;5;5M", 1}, {"\x1b[<2;5;5M", 3}, {std::string("\x1b[M") + char(35) + "%%", 0}},
+    };
+    for (const auto& run : runs) {
+        KeyDecoder d;
+        int buttons = 0;
+        for (const auto& step : run) {
+            std::vector<KeyEvent> ev;
+            d.feed(step.report.data(), step.report.size(), ev);
+            ASSERT_EQ(ev.size(), 1u) << show(step.report);
+            buttons = mouse_buttons_after(buttons, ev[0]);
+            EXPECT_EQ(buttons, step.buttons) << show(step.report);
+        }
+    }
+}
+
+TEST(TermMouse, KeysLeaveTheButtonStateAlone) {
+    KeyEvent k;
+    k.key = ENTER;
+    EXPECT_EQ(mouse_buttons_after(3, k), 3);
+    EXPECT_EQ(mouse_buttons_after(0, k), 0);
+}
+
+}  // namespace
