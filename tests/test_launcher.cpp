@@ -232,6 +232,63 @@ TEST(LauncherVersion, ShowsTextEditedInTheEditorAtOnce) {
     EXPECT_EQ(saved_line(dir.read("tvl2.txt"), 1), rec("EDITED 4.2"));
 }
 
+// ---- Help ------------------------------------------------------------------
+
+const std::string help_file =
+    "<mainmen >\n MENU HELP TEXT\n<edit    >\n EDITOR HELP TEXT\n<err2    >\n ERROR TWO HELP\n<end>\n";
+
+bool shows(const Screen& s, const std::string& text) { return s.dump().find(text) != std::string::npos; }
+
+struct HelpCase {
+    const char* name;
+    Script before;      // keys that reach the context
+    const char* text;   // its help text
+    Script after;       // keys that end the run from there
+};
+
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
+
+class LauncherHelp : public ::testing::TestWithParam<HelpCase> {};
+
+TEST_P(LauncherHelp, F1ShowsTheContextsSectionOverTheScreenUntilF1) {
+    const HelpCase& h = GetParam();
+    TempDir dir;
+    dir.write("tvl2.txt", sample);
+    dir.write("tvl2.hlp", help_file);
+    Script s = h.before;
+    s.snap().key(F1).snap().key(F1).snap();
+    append(s, h.after);
+    harness::Run r = harness::run(tvl2::main, s, dir.path);
+    ASSERT_GE(r.snaps(), 3u);
+    EXPECT_FALSE(shows(r.screen(0), h.text));
+    EXPECT_TRUE(shows(r.screen(1), h.text)) << r.screen(1).dump();
+    EXPECT_FALSE(shows(r.screen(2), h.text));
+    EXPECT_EQ(r.screen(2).dump(), r.screen(0).dump()) << "the screen comes back as it was";
+    EXPECT_EQ(r.r.status, 0);
+    EXPECT_FALSE(r.r.ran_out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contexts, LauncherHelp,
+    ::testing::Values(HelpCase{"MainMenu", Script(), "MENU HELP TEXT", Script().key(F2)},
+                      HelpCase{"Editor", Script().key(UP).key(ENTER), "EDITOR HELP TEXT", Script().key(ESC).key(F2)},
+                      HelpCase{"ErrorWindow", Script().key(DOWN).key(ENTER), "ERROR TWO HELP", Script().key(F2)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LauncherHelp, SearchPromptTakesNoHelpKey) {
+    TempDir dir;
+    dir.write("tvl2.txt", sample);
+    dir.write("tvl2.hlp", help_file);
+    Script s;
+    s.key(UP).key(ENTER).key(F7).key(F1).keys("VERSION").snap().key(ENTER).snap().key(ESC).key(F2);
+    harness::Run r = harness::run(tvl2::main, s, dir.path);
+    ASSERT_EQ(r.snaps(), 3u);
+    EXPECT_FALSE(shows(r.screen(0), "EDITOR HELP TEXT"));
+    EXPECT_EQ(r.screen(0).text(1, 23, 39), "Please enter the search string: VERSION");
+    EXPECT_EQ(r.screen(1).text(5, 3, 11), "VERSION 2.0") << "found on line 2";
+    EXPECT_EQ(r.r.status, 0);
+}
+
 // Many passes through the editor in one run: every pass replaces the windows
 // and shadows of the one before, so the window list stays as long as after
 // the first pass and nothing is left unreachable.
