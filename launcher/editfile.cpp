@@ -60,13 +60,14 @@ void load_file() {
 bool write_all(FILE* fp, const char* p, std::size_t n) { return n == 0 || std::fwrite(p, 1, n, fp) == n; }
 
 // Lines up to the last one holding text (line 0 in any case), 70 characters
-// each, then the records beyond the buffer. Written to a fresh file beside
-// the old one and renamed over it, so the old file stays until the new one
-// is complete on disk.
+// each. Records beyond the buffer follow all 600 lines, where they stood.
+// Written to a fresh file beside the old one and renamed over it, so the old
+// file stays until the new one is complete on disk.
 bool save_file() {
     if (load_failed) return false;
     int last = RECORDS - 1;
-    while (last > 0 && line_blank(bf + last * RECORD)) --last;
+    if (overflow.empty())
+        while (last > 0 && line_blank(bf + last * RECORD)) --last;
 
     char path[4096];
     if (!dos_path(para_file, path, sizeof path) || !path[0]) return false;

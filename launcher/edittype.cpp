@@ -40,7 +40,7 @@ void word_wrap(int* x, int* y, char spill) {
         // A line without a blank cannot take one more character on a new line whole.
         if (start == 0 && spill != ' ') start = wwd;
     }
-    bool with_word = *x >= start;
+    bool with_word = start < wwd && lastword(*x, *y);
     split_line(line, start);
     if (spill != ' ') line[wwd + wwd - start] = spill;
     findlast();

@@ -78,6 +78,12 @@ TEST(EditorFile, RecordsBeyondTheBufferAreWrittenBackAfterTheEditedLines) {
     EXPECT_EQ(e.saved, expect);
 }
 
+TEST(EditorFile, RecordsBeyondTheBufferKeepTheirPlaceAfterBlankLines) {
+    std::string file = numbered(598) + rec("") + rec("") + rec("R601") + "R602";
+    Edit e = edit(file, Script());
+    EXPECT_EQ(e.saved, file);
+}
+
 TEST(EditorFile, SavedFileIsByteExact) {
     Edit e = edit(records({"PARAMETER FILE", "VERSION 2.0"}),
                   Script().key(DOWN).key(END).keys(" B").key(DOWN, 2).key(HOME).keys("third").key(ENTER).keys("4"));
