@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# grayexp in a real terminal (tmux, 80x25): the framed screen is drawn, keys
+# arrive, a small terminal shows the notice and a resize redraws, and both
+# SIGTERM and Ctrl-C leave the terminal as it was.
+# Usage: smoke_terminal.sh <bindir> <datadir>
+set -u
+bindir=${1:?bindir}
+datadir=${2:?datadir}
+
+if ! command -v tmux >/dev/null 2>&1; then
+    echo "smoke_terminal: skipped (tmux is not installed)"
+    exit 0
+fi
+bin="$(cd "$bindir" 2>/dev/null && pwd)/grayexp"
+if [ ! -x "$bin" ]; then
+    echo "smoke_terminal: FAIL: $bin is missing; build the grayexp target first"
+    exit 1
+fi
+
+work=$(mktemp -d)
+sock="torvela-smoke-$$"
+cleanup() {
+    tmux -L "$sock" kill-server >/dev/null 2>&1
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$datadir"/* "$work"/ 2>/dev/null
+
+T() { tmux -L "$sock" "$@"; }
+screen() { T capture-pane -p -t smoke 2>/dev/null; }
+fail() {
+    echo "smoke_terminal: FAIL: $*"
+    echo "--- screen ---"
+    screen
+    exit 1
+}
+# Polls the pane (every 0.1 s, up to 10 s) until the test in "$@" holds.
+until_true() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+shows() { screen | grep -qF -- "$1"; }
+shows_re() { screen | grep -qE -- "$1"; }
+is_screen() { [ "$(screen)" = "$1" ]; }
+not_screen() { [ "$(screen)" != "$1" ]; }
+# Terminal modes as tmux sees them: alternate screen, cursor shown, mouse
+# reporting, application cursor keys, autowrap.
+modes() { T display -p -t smoke '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_cursor_flag} #{wrap_flag}'; }
+
+# The program runs under a shell that prints a line first and its status after,
+# so the pane shows whether the normal screen came back.
+start() {
+    cat >"$work/run.sh" <<EOF
+cd "$work" || exit 1
+printf 'smoke: shell screen\n'
+sh -c 'echo \$\$ > "$work/pid"; exec "$bin"'
+echo "smoke: status \$?"
+exec sleep 600
+EOF
+    rm -f "$work/pid"
+    T -f /dev/null new-session -d -x 80 -y 25 -s smoke "sh '$work/run.sh'" || fail "tmux would not start"
+    until_true shows_re "BLACK AND WHITE PRINTING MODULE|smoke: status" || fail "the main screen did not appear"
+    shows "smoke: status" && fail "the program ended at once"
+    until_true test -s "$work/pid" || fail "no process id"
+}
+
+expect_restored() {
+    local status=$1
+    until_true shows "smoke: status $status" || fail "the program did not end with status $status"
+    [ "$(modes)" = "0 1 0 0 1" ] || fail "terminal modes not restored: $(modes) (alternate cursor mouse keypad wrap)"
+    shows "smoke: shell screen" || fail "the normal screen did not come back"
+    shows "BLACK AND WHITE" && fail "the program's screen is still shown"
+    return 0
+}
+
+# --- first run: drawing, keys, resize, SIGTERM
+start
+first=$(screen | head -n 1)
+last=$(screen | sed -n 22p)
+[[ $first == ╔*"BLACK AND WHITE PRINTING MODULE"*╗ ]] || fail "top frame line: $first"
+[[ $last == ╚*╝ ]] || fail "bottom frame line: $last"
+shows_re '║ +HELP +║' || fail "no function-key box"
+[ "$(modes)" = "1 0 1 1 0" ] || fail "set-up modes: $(modes) (alternate cursor mouse keypad wrap)"
+main=$(screen)
+
+T send-keys -t smoke Down
+until_true shows_re '█.*Exposure Time' || fail "Down did not move the marker to Exposure Time"
+T send-keys -t smoke Up
+until_true is_screen "$main" || fail "Up did not bring the marker back"
+
+T send-keys -t smoke F1
+until_true not_screen "$main" || fail "F1 opened nothing"
+T send-keys -t smoke F1
+until_true is_screen "$main" || fail "the second F1 did not restore the screen"
+
+T send-keys -t smoke Escape 1  # Esc then 1 stands for F1
+until_true not_screen "$main" || fail "Esc 1 opened nothing"
+T send-keys -t smoke F1
+until_true is_screen "$main" || fail "F1 after Esc 1 did not restore the screen"
+
+T resize-window -t smoke -x 60 -y 20
+until_true shows "Please enlarge the terminal" || fail "a 60x20 terminal shows no notice"
+T resize-window -t smoke -x 100 -y 30
+until_true shows "BLACK AND WHITE PRINTING MODULE" || fail "no redraw after growing to 100x30"
+wide_top=$(screen | head -n 1)
+[ "$wide_top" = "$first" ] || fail "a larger terminal does not show the screen at the top left: $wide_top"
+[ -z "$(screen | sed -n '26,30p' | tr -d ' \n')" ] || fail "rows below the screen are not blank"
+T resize-window -t smoke -x 80 -y 25
+until_true is_screen "$main" || fail "no full redraw back at 80x25"
+
+kill -TERM "$(cat "$work/pid")"
+expect_restored 143
+T kill-server
+
+# --- second run: Ctrl-C ends the program as Ctrl-Break did
+start
+T send-keys -t smoke C-c
+expect_restored 130
+
+echo "smoke_terminal: ok"
