@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 #include <ostream>
 #include <string>
 
@@ -367,5 +368,51 @@ TEST(EditorType, OverwriteWrapOnTheLastTwoLinesKeepsTheText) {
     EXPECT_EQ(cursor_col(e.editor()), 0);
     EXPECT_EQ(cursor_row(e.editor()), 16);
 }
+
+// ---- Key storms inside the editor -------------------------------------------
+
+// Every editor key but the two that leave it, with insert mode and the
+// commands often enough to reach the buffer's ends and the prompts.
+Script editor_storm(unsigned seed, int n) {
+    std::vector<int> keys = {ENTER, TAB, SHIFT_TAB, BS, DEL, INS, LEFT, RIGHT, UP, DOWN, HOME, END, PGUP, PGDN,
+                             CTRL_T, CTRL_B, CTRL_HOME, CTRL_END, CTRL_LEFT, CTRL_RIGHT, CTRL_D, ALT_D,
+                             F3, F4, F5, F6, F7, F8, F9, F10, LF, ' '};
+    for (int c = 'a'; c <= 'z'; c += 2) keys.push_back(c);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
+    std::uniform_int_distribution<int> roll(0, 99);
+    Script s;
+    for (int k = 0; k < n; ++k) {
+        int r = roll(rng);
+        if (r < 25) s.key('a' + r % 26);
+        else if (r < 30) s.key(PGDN);
+        else s.key(keys[pick(rng)]);
+    }
+    // Whatever prompt the storm ends in, these keys get out of it.
+    for (int k = 0; k < 4; ++k) s.key(ENTER).key(' ').key(ESC);
+    return s.key(F2).key(F2).key(F2);
+}
+
+class EditorStorm : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(EditorStorm, NeverCrashesAndSavesWholeRecords) {
+    for (const std::string& file : {numbered(40), numbered(600)}) {
+        TempDir dir;
+        dir.write("tvl2.txt", file);
+        Script s;
+        s.key(UP).key(ENTER);
+        append(s, editor_storm(GetParam(), 6000));
+        harness::Run r = harness::run(tvl2::main, s, dir.path);
+        ASSERT_EQ(r.signal, 0) << r.final_screen().dump();
+        EXPECT_EQ(r.r.status, 0);
+        EXPECT_FALSE(r.r.ran_out);
+        std::string saved = dir.read("tvl2.txt");
+        EXPECT_EQ(saved.size() % REC, 0u);
+        EXPECT_LE(saved.size(), 600u * REC);
+        EXPECT_GE(saved.size(), 1u * REC);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EditorStorm, ::testing::Values(11u, 12u, 13u, 14u));
 
 }  // namespace
