@@ -201,7 +201,9 @@ TEST_P(EditorMove, PutsTheCursorWhereExpected) {
     Screen s = e.editor();
     EXPECT_EQ(cursor_col(s), m.col);
     EXPECT_EQ(cursor_row(s), m.row);
-    if (m.top_text) EXPECT_EQ(shown_line(s, 0), rec(m.top_text));
+    if (m.top_text) {
+        EXPECT_EQ(shown_line(s, 0), rec(m.top_text));
+    }
     EXPECT_EQ(e.saved, m.file) << "movement changes nothing";
 }
 
