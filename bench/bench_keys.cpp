@@ -38,7 +38,7 @@ void slide(Script& s, int n) {
     std::snprintf(id, sizeof id, "S%04d", n);
     s.key(ENTER).keys(id).key(ENTER);
     s.key(DOWN).key(ENTER).keys("01000").key(ENTER);
-    s.key(DOWN, 5).key(ENTER).keys("203000000000").key(ENTER);  // filter pack
+    s.key(DOWN, 5).key(ENTER).keys("203000000000").key(ENTER, 6);  // filter pack, Enter to the last field
     s.key(F6).key(ENTER).keys("SLIDES").key(ENTER);
     s.key(F5).key(ENTER).keys("SLIDES").key(ENTER).keys(id).key(ENTER);
     s.key(UP, 6);
@@ -59,8 +59,11 @@ void measure(const char* name, int (*program)(), const Script& s) {
     auto t0 = std::chrono::steady_clock::now();
     auto run = harness::run(program, s, dir.path, script::Options{}, 600);
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("%-44s %6ld keys in %7.3f s: %9.0f keys/s%s\n", name, run.r.keys_read, secs,
-                run.r.keys_read / secs, run.r.ran_out ? "" : "  (ended early)");
+    std::string saved;
+    for (const char* f : {"NEGS.BWN", "SLIDES.COS"})
+        if (dir.exists(f)) saved = std::string(", ") + f + " " + std::to_string(dir.read(f).size()) + " bytes";
+    std::printf("%-44s %6ld keys in %7.3f s: %9.0f keys/s%s%s\n", name, run.r.keys_read, secs,
+                run.r.keys_read / secs, saved.c_str(), run.r.ran_out ? "" : "  (ended early)");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // ncurses for the same frames), CPU while idle, start-up and the
 // TVL2 -> GRAYEXP -> TVL2 round trip against a minimal full-screen program,
 // and peak resident memory.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
