@@ -120,5 +120,35 @@ T kill-server
 start
 T send-keys -t smoke C-c
 expect_restored 130
+T kill-server
+
+# --- third run, at an interactive shell with job control: Ctrl-Z and SIGTSTP
+# stop the program with the terminal restored; after fg it sets the terminal
+# up again and repaints.
+rm -f "$work/pid"
+T -f /dev/null new-session -d -x 80 -y 25 -s smoke -c "$work" "env PS1='smoke\$ ' bash --norc --noprofile -i" ||
+    fail "tmux would not start"
+until_true shows 'smoke$' || fail "no shell prompt"
+T send-keys -t smoke "printf 'smoke: shell screen\\n'; sh -c 'echo \$\$ > pid; exec \"$bin\"'; echo \"smoke: status \$?\"" Enter
+until_true shows "BLACK AND WHITE PRINTING MODULE" || fail "the main screen did not appear"
+until_true test -s "$work/pid" || fail "no process id"
+T send-keys -t smoke Down
+until_true shows_re '█.*Exposure Time' || fail "Down did not move the marker"
+moved=$(screen)
+T send-keys -t smoke C-z
+expect_restored 148
+T send-keys -t smoke "fg" Enter
+until_true is_screen "$moved" || fail "no repaint after fg from Ctrl-Z"
+[ "$(modes)" = "1 0 1 1 0" ] || fail "modes not set up again after Ctrl-Z: $(modes)"
+kill -TSTP "$(cat "$work/pid")"
+until_true test "$(screen | grep -c 'Stopped')" -ge 2 || fail "SIGTSTP did not stop the program"
+[ "$(modes)" = "0 1 0 0 1" ] || fail "terminal modes not restored on SIGTSTP: $(modes)"
+T send-keys -t smoke "fg; echo \"smoke: again \$?\"" Enter
+until_true is_screen "$moved" || fail "no repaint after fg from SIGTSTP"
+T send-keys -t smoke Up
+until_true is_screen "$main" || fail "keys do not arrive after fg"
+T send-keys -t smoke C-c
+until_true shows "smoke: again 130" || fail "Ctrl-C after fg did not end the program with status 130"
+[ "$(modes)" = "0 1 0 0 1" ] || fail "terminal modes not restored at the end: $(modes)"
 
 echo "smoke_terminal: ok"
