@@ -102,6 +102,23 @@ until_true not_screen "$main" || fail "Esc 1 opened nothing"
 T send-keys -t smoke F1
 until_true is_screen "$main" || fail "F1 after Esc 1 did not restore the screen"
 
+# The mouse (SGR reports, as the terminal sends them): both buttons are the
+# help key, a move of more than 5 cells an arrow, left click Enter, right click F2.
+mouse() { T send-keys -t smoke -l "$1"; }
+mouse $'\e[<0;10;10M\e[<2;10;10M\e[<0;10;10m\e[<2;10;10m'
+until_true not_screen "$main" || fail "both buttons opened no help"
+mouse $'\e[<0;10;10M\e[<2;10;10M\e[<0;10;10m\e[<2;10;10m'
+until_true is_screen "$main" || fail "both buttons again did not close the help"
+mouse $'\e[<35;10;13M\e[<35;10;16M'
+until_true shows_re '█.*Exposure Time' || fail "moving the mouse 6 rows down did not move the marker"
+moved=$(screen)
+mouse $'\e[<0;10;16M\e[<0;10;16m'
+until_true not_screen "$moved" || fail "a left click opened no dialog"
+mouse $'\e[<2;10;16M\e[<2;10;16m'
+until_true is_screen "$moved" || fail "a right click did not leave the dialog"
+mouse $'\e[<35;10;10M'
+until_true is_screen "$main" || fail "moving the mouse 6 rows up did not move the marker back"
+
 T resize-window -t smoke -x 60 -y 20
 until_true shows "Please enlarge the terminal" || fail "a 60x20 terminal shows no notice"
 T resize-window -t smoke -x 100 -y 30
@@ -121,6 +138,16 @@ start
 T send-keys -t smoke C-c
 expect_restored 130
 T kill-server
+
+# --- a crash: the terminal comes back and the signal has its usual effect
+for sig in SEGV ABRT; do
+    start
+    kill -"$sig" "$(cat "$work/pid")"
+    until_true shows_re "smoke: status [1-9]" || fail "SIG$sig did not end the program"
+    [ "$(modes)" = "0 1 0 0 1" ] || fail "terminal modes not restored after SIG$sig: $(modes)"
+    shows "smoke: status 0" && fail "SIG$sig ended the program with status 0"
+    T kill-server
+done
 
 # --- third run, at an interactive shell with job control: Ctrl-Z and SIGTSTP
 # stop the program with the terminal restored; after fg it sets the terminal

@@ -34,9 +34,15 @@ int esc_delay = 25;
 int term_cols = 0, term_rows = 0;
 
 KeyDecoder decoder;
-std::vector<KeyEvent> events;
+std::vector<KeyEvent> decoded;
+std::deque<KeyEvent> pending;  // decoded, not yet taken
 std::deque<int> keys;
-int mouse_x = 0, mouse_y = 0, mouse_buttons = 0;  // cells; bit 0 left, bit 1 right
+int mouse_buttons = 0;  // bit 0 left, bit 1 right
+// The pointer counts from where the first report found it, starting at the
+// centre as a mouse driver reset puts it: only movements matter to the
+// programs, and a first report far from 0,0 must not read as a movement.
+bool mouse_seen = false;
+int mouse_x = 40, mouse_y = 12, origin_x = 0, origin_y = 0;
 
 // The frame the program wants shown and the frame the terminal shows.
 unsigned short wanted_cells[CELLS];
@@ -96,11 +102,14 @@ void suspend() {
     repaint_all();
 }
 
-// Decoded input into the key queue and the mouse state; true when something
-// new arrived for the program.
+// Decoded input into the key queue and the mouse state, in order; true when
+// something new arrived for the program. Stops after a button change, so
+// that a press and its release that came in one read are still seen apart.
 bool take_events() {
     bool got = false;
-    for (const KeyEvent& e : events) {
+    while (!pending.empty()) {
+        KeyEvent e = pending.front();
+        pending.pop_front();
         if (e.kind == KeyEvent::Key) {
             // Raw mode delivers Ctrl-C and Ctrl-Z as bytes: they keep their usual meaning.
             if (e.key == CTRL_C) be_exit(130);
@@ -108,18 +117,28 @@ bool take_events() {
                 suspend();
                 continue;
             }
+            // Keys typed at the notice of a too small terminal would act unseen.
+            if (too_small()) continue;
             if (keys.size() < MAX_QUEUED_KEYS) keys.push_back(e.key);
             got = true;
             continue;
         }
-        if (!mouse_ok) continue;
+        if (!mouse_ok || too_small()) continue;
+        if (!mouse_seen) {
+            mouse_seen = true;
+            origin_x = e.x - mouse_x;
+            origin_y = e.y - mouse_y;
+        }
+        int x = e.x - origin_x, y = e.y - origin_y;
+        if (x != mouse_x || y != mouse_y) got = true;
+        mouse_x = x;
+        mouse_y = y;
         int buttons = mouse_buttons_after(mouse_buttons, e);
-        if (buttons != mouse_buttons || e.x != mouse_x || e.y != mouse_y) got = true;
-        mouse_buttons = buttons;
-        mouse_x = e.x;
-        mouse_y = e.y;
+        if (buttons != mouse_buttons) {
+            mouse_buttons = buttons;
+            return true;
+        }
     }
-    events.clear();
     return got;
 }
 
@@ -129,7 +148,9 @@ bool read_input() {
     ssize_t n = read(tty_fd(), buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     if (n <= 0) be_exit(128 + SIGHUP);
-    decoder.feed(buf, static_cast<std::size_t>(n), events);
+    decoder.feed(buf, static_cast<std::size_t>(n), decoded);
+    pending.insert(pending.end(), decoded.begin(), decoded.end());
+    decoded.clear();
     return take_events();
 }
 
@@ -186,6 +207,7 @@ void be_present(const Frame& f) {
 }
 
 bool be_key_waiting() {
+    if (keys.empty()) take_events();
     if (keys.empty() && active) {
         // Keys typed while the program was busy: take them without waiting.
         pollfd pf{tty_fd(), POLLIN, 0};
@@ -206,6 +228,7 @@ int be_read_key() {
 void be_wait() {
     if (!active) be_exit(1);
     printer_port_close();  // what was printed before this wait is one job
+    if (take_events()) return;
     for (;;) {
         pollfd fds[2] = {{tty_fd(), POLLIN, 0}, {signal_fd(), POLLIN, 0}};
         int r = poll(fds, signal_fd() >= 0 ? 2 : 1, decoder.pending() ? esc_delay : -1);
@@ -215,7 +238,9 @@ void be_wait() {
         }
         bool got = false;
         if (r == 0) {
-            decoder.timeout(events);
+            decoder.timeout(decoded);
+            pending.insert(pending.end(), decoded.begin(), decoded.end());
+            decoded.clear();
             got = take_events();
         }
         if (fds[1].revents & POLLIN) handle_signals();

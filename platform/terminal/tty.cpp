@@ -79,10 +79,16 @@ void on_signal(int sig) {
     errno = saved_errno;
 }
 
-void on_crash(int sig) {
+// The actions in place before ours (the default, or a sanitizer's reporter).
+struct sigaction before_crash[NSIG];
+
+// The terminal first, then whatever would have happened without us: the
+// earlier action is put back and the signal comes again (a fault recurs by
+// itself when the handler returns; a sent signal is raised once more).
+void on_crash(int sig, siginfo_t* info, void*) {
     tty_restore();
-    signal(sig, SIG_DFL);
-    raise(sig);
+    if (sig > 0 && sig < NSIG) sigaction(sig, &before_crash[sig], nullptr);
+    if (sig == SIGABRT || !info || info->si_code <= 0) raise(sig);
 }
 
 void restore_for_sanitizer() { tty_restore(); }
@@ -159,7 +165,13 @@ void install_signal_handlers() {
     ss.ss_sp = alt_stack;
     ss.ss_size = sizeof alt_stack;
     sigaltstack(&ss, nullptr);
-    for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) catch_signal(sig, on_crash, SA_ONSTACK | SA_RESETHAND);
+    for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
+        struct sigaction sa{};
+        sa.sa_sigaction = on_crash;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+        sigaction(sig, &sa, &before_crash[sig]);
+    }
     // A printer command that has ended must not kill the program: its write fails instead.
     signal(SIGPIPE, SIG_IGN);
     if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(restore_for_sanitizer);
