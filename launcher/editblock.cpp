@@ -1,4 +1,5 @@
 // Editor commands on words, lines and marked blocks of whole lines.
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -57,7 +58,7 @@ void delete_block() {
         con_putc(7);
         return;
     }
-    remove_lines(topptr + (blkbeg - 1) * wwd, blkend - blkbeg + 1);
+    remove_lines(topptr + static_cast<std::ptrdiff_t>(blkbeg - 1) * wwd, blkend - blkbeg + 1);
     blkbeg = blkend = 0;
     display_text();
 }
@@ -77,7 +78,7 @@ void mvblock(int y, int moving) {
     std::size_t len = static_cast<std::size_t>(n) * wwd;
     char* copy = new (std::nothrow) char[len];
     if (!copy) return;
-    std::memcpy(copy, topptr + (blkbeg - 1) * wwd, len);
+    std::memcpy(copy, topptr + static_cast<std::ptrdiff_t>(blkbeg - 1) * wwd, len);
     int target = here - 1;
     if (moving) {
         if (here > blkend) target -= n;
@@ -87,7 +88,7 @@ void mvblock(int y, int moving) {
     }
     // A copy goes in only where the lines it pushes down all stay in the buffer.
     if (room_for_lines(target, n)) {
-        char* at = topptr + target * wwd;
+        char* at = topptr + static_cast<std::ptrdiff_t>(target) * wwd;
         std::memmove(at + len, at, static_cast<std::size_t>(endptr - at) - len);
         std::memcpy(at, copy, len);
     }

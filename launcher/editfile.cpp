@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,6 +26,9 @@ namespace {
 
 constexpr int RECORD = 70;
 constexpr int RECORDS = BUFFER_SIZE / RECORD;
+
+// Record n of the buffer: 70 blank-filled characters, not a C string (no NUL).
+char* record_at(int n) { return bf + static_cast<std::ptrdiff_t>(n) * RECORD; }
 
 // Set when a file that is there could not be read whole: saving the partial
 // buffer would destroy the rest of it.
@@ -47,14 +52,14 @@ void load_file() {
         std::size_t len = std::strlen(record);
         if (n < RECORDS) {
             if (len > 0 && record[len - 1] == '\n') record[len - 1] = ' ';
-            std::memcpy(bf + n * RECORD, record, len);
+            std::copy_n(record, len, record_at(n));
             ++n;
         } else {
             overflow.append(record, len);
         }
     }
     if (std::ferror(fp)) load_failed = true;
-    std::fclose(fp);
+    (void)std::fclose(fp);  // read only: everything it could fail on is behind us
 }
 
 bool write_all(FILE* fp, const char* p, std::size_t n) { return n == 0 || std::fwrite(p, 1, n, fp) == n; }
@@ -67,7 +72,7 @@ bool save_file() {
     if (load_failed) return false;
     int last = RECORDS - 1;
     if (overflow.empty())
-        while (last > 0 && line_blank(bf + last * RECORD)) --last;
+        while (last > 0 && line_blank(record_at(last))) --last;
 
     char path[4096];
     if (!dos_path(para_file, path, sizeof path) || !path[0]) return false;

@@ -1,5 +1,7 @@
 // Cursor movement in the editor. The window never shows lines beyond the
 // buffer, and no move leaves the buffer at either end.
+#include <cstddef>
+
 #include "ibmpc.h"
 #include "tvl2.h"
 #include "twindow.h"
@@ -106,7 +108,7 @@ void find_end(int* x, int* y) {
     if (end_line > lines - 1) end_line = lines - 1;
     int first = end_line / wht * wht;
     if (first + wht > lines) first = lines - wht;
-    bfptr = topptr + first * wwd;
+    bfptr = topptr + static_cast<std::ptrdiff_t>(first) * wwd;
     *x = 0;
     *y = end_line - first;
     downward(x, y);

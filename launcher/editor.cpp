@@ -1,4 +1,5 @@
 // The editor's state, its key loop and the display of the buffer in its window.
+#include <cstddef>
 #include <cstring>
 
 #include "ibmpc.h"
@@ -17,7 +18,7 @@ int blkbeg = 0, blkend = 0;
 int inserting = 0;
 int do_display_text = 1;
 
-char* line_at(int y) { return bfptr + y * wwd; }
+char* line_at(int y) { return bfptr + static_cast<std::ptrdiff_t>(y) * wwd; }
 
 int line_number(int y) { return static_cast<int>((bfptr - topptr) / wwd) + y; }
 
@@ -63,7 +64,7 @@ bool room_for_lines(int line, int n) {
     if (n <= 0) return true;
     if (line < 0 || line + n > lines) return false;
     for (int k = lines - n; k < lines; ++k)
-        if (!line_blank(topptr + k * wwd)) return false;
+        if (!line_blank(topptr + static_cast<std::ptrdiff_t>(k) * wwd)) return false;
     return true;
 }
 
@@ -159,7 +160,7 @@ void text_editor(WINDOW* wnd1, char* buf, unsigned bsize) {
     if (lines < wht) return;
     topptr = buf;
     bfptr = buf;
-    endptr = buf + lines * wwd;
+    endptr = buf + static_cast<std::ptrdiff_t>(lines) * wwd;
     blkbeg = blkend = 0;
     inserting = 0;
     do_display_text = 1;

@@ -133,7 +133,7 @@ bool read_version(char* text, int size) {
     char second[72] = "";
     if (dos_fgets(record, 71, fp) && dos_fgets(second, 71, fp))
         std::memcpy(record, second, sizeof record);
-    std::fclose(fp);
+    (void)std::fclose(fp);  // read only
     int n = static_cast<int>(std::strlen(record));
     if (n > 0 && record[n - 1] == '\n') --n;
     while (n > 0 && record[n - 1] == ' ') --n;
@@ -173,7 +173,7 @@ void start_module(int choice) {
     if (present) {
         FILE* fp = std::fopen(path, "rb");
         present = fp != nullptr;
-        if (fp) std::fclose(fp);
+        if (fp) (void)std::fclose(fp);  // opened only to see that it can be read
     }
     if (!present) {
         error(choice);
@@ -205,7 +205,7 @@ void exit_tvl2() {
     close_all();
     clear_screen();
     if (helpfp) {
-        std::fclose(helpfp);
+        (void)std::fclose(helpfp);  // read only, and the program is leaving
         helpfp = nullptr;
     }
     set_cursor_type(CURSOR_NORMAL);

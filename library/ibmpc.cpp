@@ -4,6 +4,7 @@
 #include "ibmpc.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 
 #include "backend.h"
@@ -144,7 +145,7 @@ void con_putc(int c) {
     }
     if (y >= SCREEN_ROWS) {
         std::memmove(cells, cells + SCREEN_COLS, sizeof(cells) - SCREEN_COLS * sizeof(cells[0]));
-        unsigned short* last = cells + (SCREEN_ROWS - 1) * SCREEN_COLS;
+        unsigned short* last = cells + static_cast<std::ptrdiff_t>(SCREEN_ROWS - 1) * SCREEN_COLS;
         for (int k = 0; k < SCREEN_COLS; ++k) last[k] = static_cast<unsigned short>((last[k] & 0xFF00) | ' ');
         y = SCREEN_ROWS - 1;
     }

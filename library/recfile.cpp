@@ -203,7 +203,8 @@ int file_dialog(bool reading, char* path_name, char* file_name, char* ret_neg_id
 }
 
 void total_name(char* out, const char* path_name, const char* file_name, const char* ext) {
-    std::snprintf(out, REC_TOTAL_SIZE, "%s%s%s", path_name, file_name, ext);
+    // The dialog's fields (50 + 8 characters) and a 4-character extension always fit.
+    (void)std::snprintf(out, REC_TOTAL_SIZE, "%s%s%s", path_name, file_name, ext);
 }
 
 void show_text(WINDOW* wnd, const char* s, int n) {
@@ -236,14 +237,14 @@ int read_record_file(const char* total_file_name, const char* id, unsigned char*
     if (!fp) return 4;
     struct stat st;
     if (::fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(fp);
+        (void)std::fclose(fp);  // nothing was read or written
         return 4;
     }
     long pos = find_record(fp, id, recsize);
     // A matching record cut short by the end of the file is no record.
     bool found = pos >= 0 && std::fread(rec, 1, static_cast<std::size_t>(recsize), fp) ==
                                  static_cast<std::size_t>(recsize);
-    std::fclose(fp);  // only read from: closing it cannot lose anything
+    (void)std::fclose(fp);  // only read from: closing it cannot lose anything
     return found ? 0 : 5;
 }
 

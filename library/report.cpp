@@ -48,7 +48,7 @@ void report_times(const char* const stop[8], const float table_time[8]) {
     report_printf("    \xDA Exposure Times \xBF\r\n");
     for (int i = 0; i < 8; ++i) {
         char name[8];
-        std::snprintf(name, sizeof name, "%s", stop[i]);
+        (void)std::snprintf(name, sizeof name, "%s", stop[i]);  // the stop names fit in 7 characters
         name[0] = ' ';
         if (table_time[i] == 0)
             report_printf("    \xB3%6s -        \xB3\r\n", name);

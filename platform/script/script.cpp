@@ -32,19 +32,21 @@ Snapshot snapshot() {
     return s;
 }
 
+// Write failures need no check here: a results file cut short fails
+// read_results, and the test that ran the program fails with it.
 template <class T>
 void put(std::FILE* f, const T& v) {
-    std::fwrite(&v, sizeof v, 1, f);
+    (void)std::fwrite(&v, sizeof v, 1, f);
 }
 
 void put_string(std::FILE* f, const std::string& s) {
     put(f, s.size());
-    std::fwrite(s.data(), 1, s.size(), f);
+    (void)std::fwrite(s.data(), 1, s.size(), f);
 }
 
 [[noreturn]] void finish(int status) {
     if (opt.in_process) throw Stopped{status, res.ran_out};
-    std::fflush(nullptr);
+    (void)std::fflush(nullptr);  // the program's own output, before _exit skips it
     res.snaps.push_back(snapshot());
     res.status = status;
     res.events_used = static_cast<long>(next_event);
@@ -59,7 +61,7 @@ void put_string(std::FILE* f, const std::string& s) {
         put(f, res.frames);
         put(f, res.keys_read);
         put(f, res.events_used);
-        std::fclose(f);
+        (void)std::fclose(f);  // as with put: a lost tail fails read_results
     }
     _exit(status);
 }
@@ -101,7 +103,7 @@ bool read_results(const std::string& path, Results& out) {
     ok = ok && get_string(f, out.printer) && get(f, out.bells) && get_string(f, out.next_program) &&
          get(f, out.ran_out) && get(f, out.status) && get(f, out.frames) && get(f, out.keys_read) &&
          get(f, out.events_used);
-    std::fclose(f);
+    (void)std::fclose(f);  // read only
     return ok;
 }
 
