@@ -179,10 +179,13 @@ void printer_port_write(const void* bytes, std::size_t n) {
     choose();
     if (n == 0) return;
     if (target.kind == PrinterKind::Pipe) {
-        if (!command_input) command_input = popen(target.where.c_str(), "we");
+        // The setting names a shell command on purpose ("|lp -d office -o raw").
+        if (!command_input) command_input = popen(target.where.c_str(), "we");  // NOLINT(cert-env33-c)
         if (!command_input) return;
-        std::fwrite(bytes, 1, n, command_input);
-        std::fflush(command_input);
+        // A command that has ended takes nothing more; the report is lost as
+        // on a printer switched off, and the program goes on.
+        (void)std::fwrite(bytes, 1, n, command_input);
+        (void)std::fflush(command_input);
         return;
     }
     if (!open_output()) return;

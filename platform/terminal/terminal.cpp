@@ -60,7 +60,7 @@ bool too_small() { return term_cols > 0 && term_rows > 0 && (term_cols < SCREEN_
 void show_notice() {
     if (notice_cols == term_cols && notice_rows == term_rows) return;
     char text[80];
-    std::snprintf(text, sizeof text, "Please enlarge the terminal to 80x25 (now %dx%d)", term_cols, term_rows);
+    (void)std::snprintf(text, sizeof text, "Please enlarge the terminal to 80x25 (now %dx%d)", term_cols, term_rows);
     int len = static_cast<int>(std::strlen(text));
     if (len > term_cols) len = term_cols;
     char out[160];
@@ -178,18 +178,18 @@ void restore_at_exit() { tty_restore(); }
 bool be_init() {
     const char* term_name = std::getenv("TERM");
     if (!term_name || !*term_name || std::strcmp(term_name, "dumb") == 0) {
-        std::fprintf(stderr, "%s: needs a full-screen terminal (TERM is unset or \"dumb\")\n", program_invocation_short_name);
+        (void)std::fprintf(stderr, "%s: needs a full-screen terminal (TERM is unset or \"dumb\")\n", program_invocation_short_name);
         return false;
     }
     if (!tty_open()) {
-        std::fprintf(stderr, "%s: needs a terminal to run in\n", program_invocation_short_name);
+        (void)std::fprintf(stderr, "%s: needs a terminal to run in\n", program_invocation_short_name);
         return false;
     }
     caps = term_caps(term_name, std::getenv("NO_COLOR"));
     mouse_ok = !std::getenv("TORVELA_NOMOUSE") && std::strcmp(term_name, "linux") != 0;
     esc_delay = esc_delay_ms(std::getenv("ESCDELAY"));
     install_signal_handlers();
-    std::atexit(restore_at_exit);
+    (void)std::atexit(restore_at_exit);
     tty_setup(mouse_ok, caps.cursor_shape);
     tty_size(&term_cols, &term_rows);
     active = true;
@@ -295,11 +295,11 @@ const char* be_self_dir() {
 void be_exec(const char* path) {
     printer_port_close();
     tty_restore();
-    signal(SIGPIPE, SIG_DFL);
+    (void)signal(SIGPIPE, SIG_DFL);
     char* argv[] = {const_cast<char*>(path), nullptr};
     execv(path, argv);
     // Still here: the program could not be started; carry on as before.
-    signal(SIGPIPE, SIG_IGN);
+    (void)signal(SIGPIPE, SIG_IGN);
     if (active) {
         tty_resume();
         repaint_all();
@@ -309,6 +309,6 @@ void be_exec(const char* path) {
 void be_exit(int status) {
     printer_port_close();
     tty_restore();
-    std::fflush(nullptr);
+    (void)std::fflush(nullptr);
     std::exit(status);
 }

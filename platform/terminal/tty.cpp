@@ -1,6 +1,7 @@
 // The controlling terminal and the signals that must leave it usable.
 #include "tty.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,10 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
-
-// Present only in sanitizer builds: lets a sanitizer report end with the
-// terminal restored.
-extern "C" void __sanitizer_set_death_callback(void (*)(void)) __attribute__((weak));
 
 namespace {
 
@@ -33,7 +30,7 @@ std::size_t restore_len = 0;
 void append(const char* s) {
     std::size_t n = std::strlen(s);
     if (restore_len + n >= sizeof restore_seq) return;
-    std::memcpy(restore_seq + restore_len, s, n);
+    std::memcpy(restore_seq + restore_len, s, n + 1);
     restore_len += n;
 }
 
@@ -88,7 +85,7 @@ struct sigaction before_crash[NSIG];
 void on_crash(int sig, siginfo_t* info, void*) {
     tty_restore();
     if (sig > 0 && sig < NSIG) sigaction(sig, &before_crash[sig], nullptr);
-    if (sig == SIGABRT || !info || info->si_code <= 0) raise(sig);
+    if (sig == SIGABRT || !info || info->si_code <= 0) (void)raise(sig);
 }
 
 void restore_for_sanitizer() { tty_restore(); }
@@ -173,8 +170,11 @@ void install_signal_handlers() {
         sigaction(sig, &sa, &before_crash[sig]);
     }
     // A printer command that has ended must not kill the program: its write fails instead.
-    signal(SIGPIPE, SIG_IGN);
-    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(restore_for_sanitizer);
+    (void)signal(SIGPIPE, SIG_IGN);
+    // Present only in sanitizer builds: a sanitizer's report then ends with the terminal restored.
+    using set_death_callback = void (*)(void (*)());
+    if (void* f = dlsym(RTLD_DEFAULT, "__sanitizer_set_death_callback"))
+        reinterpret_cast<set_death_callback>(f)(restore_for_sanitizer);
 }
 
 int signal_fd() { return sig_pipe[0]; }
@@ -188,8 +188,8 @@ int take_signal() {
 
 void suspend_self() {
     tty_restore();
-    signal(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);
+    (void)signal(SIGTSTP, SIG_DFL);
+    (void)raise(SIGTSTP);
     // Running again.
     catch_signal(SIGTSTP, on_signal, SA_RESTART);
     tty_resume();
