@@ -244,7 +244,7 @@ void be_wait() {
             got = take_events();
         }
         if (fds[1].revents & POLLIN) handle_signals();
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) got = read_input() || got;
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) got = read_input() || got;
         if (got) return;
     }
 }
