@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # grayexp in a real terminal (tmux, 80x25): the framed screen is drawn, keys
-# arrive, a small terminal shows the notice and a resize redraws, and both
-# SIGTERM and Ctrl-C leave the terminal as it was.
+# and the mouse arrive, a small terminal shows the notice and a resize
+# redraws; SIGTERM, Ctrl-C, crashes, Ctrl-Z and SIGTSTP leave the terminal as
+# it was; and tvl2 -> grayexp -> tvl2 replaces the program in place.
 # Usage: smoke_terminal.sh <bindir> <datadir>
 set -u
 bindir=${1:?bindir}
@@ -11,11 +12,14 @@ if ! command -v tmux >/dev/null 2>&1; then
     echo "smoke_terminal: skipped (tmux is not installed)"
     exit 0
 fi
-bin="$(cd "$bindir" 2>/dev/null && pwd)/grayexp"
-if [ ! -x "$bin" ]; then
-    echo "smoke_terminal: FAIL: $bin is missing; build the grayexp target first"
-    exit 1
-fi
+bindir=$(cd "$bindir" 2>/dev/null && pwd)
+for prog in grayexp tvl2; do
+    if [ ! -x "$bindir/$prog" ]; then
+        echo "smoke_terminal: FAIL: $bindir/$prog is missing; build the $prog target first"
+        exit 1
+    fi
+done
+bin="$bindir/grayexp"
 
 work=$(mktemp -d)
 sock="torvela-smoke-$$"
@@ -51,19 +55,21 @@ not_screen() { [ "$(screen)" != "$1" ]; }
 # reporting, application cursor keys, autowrap.
 modes() { T display -p -t smoke '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_cursor_flag} #{wrap_flag}'; }
 
-# The program runs under a shell that prints a line first and its status after,
-# so the pane shows whether the normal screen came back.
+# The program (grayexp, or the one named) runs under a shell that prints a
+# line first and its status after, so the pane shows whether the normal
+# screen came back.
 start() {
+    local prog=${1:-$bin}
     cat >"$work/run.sh" <<EOF
 cd "$work" || exit 1
 printf 'smoke: shell screen\n'
-sh -c 'echo \$\$ > "$work/pid"; exec "$bin"'
+sh -c 'echo \$\$ > "$work/pid"; exec "$prog"'
 echo "smoke: status \$?"
 exec sleep 600
 EOF
     rm -f "$work/pid"
     T -f /dev/null new-session -d -x 80 -y 25 -s smoke "sh '$work/run.sh'" || fail "tmux would not start"
-    until_true shows_re "BLACK AND WHITE PRINTING MODULE|smoke: status" || fail "the main screen did not appear"
+    until_true shows_re "BLACK AND WHITE PRINTING MODULE|MAIN MENU|smoke: status" || fail "the main screen did not appear"
     shows "smoke: status" && fail "the program ended at once"
     until_true test -s "$work/pid" || fail "no process id"
 }
@@ -148,6 +154,21 @@ for sig in SEGV ABRT; do
     shows "smoke: status 0" && fail "SIG$sig ended the program with status 0"
     T kill-server
 done
+
+# --- program replacement: the launcher starts the module, the module (F2)
+# the launcher again, each setting the terminal up anew; F2 then ends it.
+start "$bindir/tvl2"
+shows "MAIN MENU" || fail "tvl2 did not start"
+T send-keys -t smoke Enter  # BLACK AND WHITE PRINTING, the first choice
+until_true shows "BLACK AND WHITE PRINTING MODULE" || fail "the launcher did not start grayexp"
+[ "$(modes)" = "1 0 1 1 0" ] || fail "modes after the launcher started grayexp: $(modes)"
+T send-keys -t smoke F2
+until_true shows "MAIN MENU" || fail "grayexp did not start the launcher again"
+shows "PRINTING MODULE" && fail "the module's screen is left behind"
+[ "$(modes)" = "1 0 1 1 0" ] || fail "modes after grayexp started the launcher: $(modes)"
+T send-keys -t smoke F2
+expect_restored 0
+T kill-server
 
 # --- third run, at an interactive shell with job control: Ctrl-Z and SIGTSTP
 # stop the program with the terminal restored; after fg it sets the terminal
