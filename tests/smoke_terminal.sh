@@ -51,6 +51,9 @@ shows() { screen | grep -qF -- "$1"; }
 shows_re() { screen | grep -qE -- "$1"; }
 is_screen() { [ "$(screen)" = "$1" ]; }
 not_screen() { [ "$(screen)" != "$1" ]; }
+# Any colour in the pane's cells (SGR foreground or background codes; 39 and
+# 49 are the defaults).
+coloured() { T capture-pane -p -e -t smoke | grep -qE $'\e\\[([0-9]*;)*(3[0-8]|4[0-8]|9[0-7]|10[0-7])(;[0-9]*)*m'; }
 # Terminal modes as tmux sees them: alternate screen, cursor shown, mouse
 # reporting, application cursor keys, autowrap.
 modes() { T display -p -t smoke '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_cursor_flag} #{wrap_flag}'; }
@@ -68,7 +71,7 @@ echo "smoke: status \$?"
 exec sleep 600
 EOF
     rm -f "$work/pid"
-    T -f /dev/null new-session -d -x 80 -y 25 -s smoke "sh '$work/run.sh'" || fail "tmux would not start"
+    T -f /dev/null new-session -d -x 80 -y 25 -s smoke "env ${start_env:-} sh '$work/run.sh'" || fail "tmux would not start"
     until_true shows_re "BLACK AND WHITE PRINTING MODULE|MAIN MENU|smoke: status" || fail "the main screen did not appear"
     shows "smoke: status" && fail "the program ended at once"
     until_true test -s "$work/pid" || fail "no process id"
@@ -91,6 +94,7 @@ last=$(screen | sed -n 22p)
 [[ $last == ╚*╝ ]] || fail "bottom frame line: $last"
 shows_re '║ +HELP +║' || fail "no function-key box"
 [ "$(modes)" = "1 0 1 1 0" ] || fail "set-up modes: $(modes) (alternate cursor mouse keypad wrap)"
+coloured || fail "no colours on a colour terminal"
 main=$(screen)
 
 T send-keys -t smoke Down
@@ -154,6 +158,14 @@ for sig in SEGV ABRT; do
     shows "smoke: status 0" && fail "SIG$sig ended the program with status 0"
     T kill-server
 done
+
+# --- NO_COLOR: the monochrome adapter's renditions, no colour at all
+start_env=NO_COLOR=1 start
+coloured && fail "colours shown although NO_COLOR is set"
+T capture-pane -p -e -t smoke | grep -qF $'\e[1m' || fail "no bright (bold) text in monochrome"
+T send-keys -t smoke C-c
+expect_restored 130
+T kill-server
 
 # --- program replacement: the launcher starts the module, the module (F2)
 # the launcher again, each setting the terminal up anew; F2 then ends it.
