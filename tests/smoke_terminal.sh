@@ -86,6 +86,16 @@ expect_restored() {
     return 0
 }
 
+# --- a terminal that cannot show the screen is refused with one line, untouched
+for term in dumb ""; do
+    out=$(cd "$work" && TERM=$term "$bin" 2>"$work/err" </dev/null)
+    status=$?
+    [ "$status" = 1 ] || fail "TERM='$term': status $status, not 1"
+    [ -z "$out" ] || fail "TERM='$term': the terminal was written to"
+    [ "$(wc -l <"$work/err")" = 1 ] && grep -q 'TERM is unset or "dumb"' "$work/err" ||
+        fail "TERM='$term': no one-line message: $(cat "$work/err")"
+done
+
 # --- first run: drawing, keys, resize, SIGTERM
 start
 first=$(screen | head -n 1)
