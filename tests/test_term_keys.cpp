@@ -2,6 +2,7 @@
 // unknown sequences, the Esc delay and mouse reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,7 @@ TEST(TermKeys, UnknownSequencesAreDroppedWhole) {
         "\x1bOE",          // keypad 5
         "\x1b[[Z",         // console form with no key
         "\x1b[" + std::string(100, '1') + ";" + std::string(50, '2') + "~",  // over-long
+        "\x1b[1" + std::string(5000, ' ') + "~",                             // endless intermediates
         "\x1b[<0;10M",     // mouse report short of a coordinate
         "\xc3\xa1",        // a-acute: its code is Alt-D's
         "\xe2\x82\xac",    // euro sign: not in code page 437
@@ -145,7 +147,12 @@ TEST(TermKeys, UnknownSequencesAreDroppedWhole) {
         KeyDecoder d;
         std::vector<KeyEvent> ev;
         std::string bytes = u + "b";
-        for (char ch : bytes) d.feed(&ch, 1, ev);
+        std::size_t most_held = 0;
+        for (char ch : bytes) {
+            d.feed(&ch, 1, ev);
+            most_held = std::max(most_held, d.held.size());
+        }
+        EXPECT_LE(most_held, 80u) << "an unfinished sequence is kept only while it can still be a key: " << show(u);
         ASSERT_EQ(ev.size(), 1u) << show(u);
         EXPECT_EQ(ev[0].key, 'b') << show(u);
     }

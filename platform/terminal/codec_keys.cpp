@@ -204,7 +204,10 @@ Parsed parse_csi(const unsigned char* p, int n, bool at_end, bool& skipping) {
             break;
         }
         if (p[i] < 0x20 || p[i] > 0x2F) break;
-        ++i;
+        if (++i > 2 * MAX_PARAM_BYTES) {  // a run of intermediates is no key either
+            skipping = true;
+            return key_of(2, 0);
+        }
     }
     if (i >= n) return key_of(at_end ? n : 0, 0);
     if (!final) final = p[i];
