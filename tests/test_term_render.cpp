@@ -522,6 +522,8 @@ TEST(TermRender, CapabilitiesFromTermAndNoColor) {
         {"rxvt-unicode-256color", nullptr, 16, true}, {"putty", nullptr, 16, true},
         {"linux", nullptr, 8, false},           {"xterm-8color", nullptr, 8, true},
         {"vt100", nullptr, 0, false},           {"vt220", nullptr, 0, false},
+        {"vt52", nullptr, 0, false},            {"vte-256color", nullptr, 16, true},
+        {"vte", nullptr, 16, true},             {"ansi", nullptr, 8, true},
         {"xterm-mono", nullptr, 0, false},      {"xterm-256color", "1", 0, true},
         {"xterm-256color", "", 16, true},       {"linux", "yes", 0, false},
     };

@@ -13,8 +13,9 @@
 TermCaps term_caps(const char* term, const char* no_color) {
     TermCaps caps;
     std::string t = term ? term : "";
-    bool mono_name = t.rfind("vt", 0) == 0 || t.ends_with("-mono") || t.ends_with("-m") ||
-                     t == "dumb" || t.empty();
+    // DEC terminals (vt52, vt100, vt220 ...; not vte) and the "-mono" entries have no colour.
+    bool dec = t.size() > 2 && t.starts_with("vt") && t[2] >= '0' && t[2] <= '9';
+    bool mono_name = dec || t.ends_with("-mono") || t.ends_with("-m") || t == "dumb" || t.empty();
     if (t == "linux") {
         caps.colors = 8;
         caps.cursor_shape = false;
