@@ -159,6 +159,14 @@ T send-keys -t smoke C-c
 expect_restored 130
 T kill-server
 
+# --- SIGINT and SIGHUP from outside end it as SIGTERM does (128 + signal)
+for sig in INT:130 HUP:129; do
+    start
+    kill -"${sig%:*}" "$(cat "$work/pid")"
+    expect_restored "${sig#*:}"
+    T kill-server
+done
+
 # --- a crash: the terminal comes back and the signal has its usual effect
 for sig in SEGV ABRT; do
     start
