@@ -21,6 +21,7 @@ for prog in grayexp tvl2; do
 done
 bin="$bindir/grayexp"
 
+unset TMUX  # a server of our own even when run from inside tmux
 work=$(mktemp -d)
 sock="torvela-smoke-$$"
 cleanup() {
@@ -204,7 +205,7 @@ T kill-server
 # stop the program with the terminal restored; after fg it sets the terminal
 # up again and repaints.
 rm -f "$work/pid"
-T -f /dev/null new-session -d -x 80 -y 25 -s smoke -c "$work" "env PS1='smoke\$ ' bash --norc --noprofile -i" ||
+T -f /dev/null new-session -d -x 80 -y 25 -s smoke -c "$work" "env PS1='smoke\$ ' HISTFILE= bash --norc --noprofile -i" ||
     fail "tmux would not start"
 until_true shows 'smoke$' || fail "no shell prompt"
 T send-keys -t smoke "printf 'smoke: shell screen\\n'; sh -c 'echo \$\$ > pid; exec \"$bin\"'; echo \"smoke: status \$?\"" Enter
