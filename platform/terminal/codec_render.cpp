@@ -247,7 +247,8 @@ std::string render_frame(const Frame* old, const Frame& now, const TermCaps& cap
             int i = y * COLS + x;
             if (old && old->cells[i] == now.cells[i]) continue;
             go_to(out, st, x, y, now, caps);
-            put_glyph(out, st, glyph_of(now.cells[i], caps), static_cast<unsigned char>(now.cells[i] & 0xFF), x);
+            auto code = static_cast<unsigned char>(now.cells[i] & 0xFF);
+            put_glyph(out, st, glyph_of(now.cells[i], caps), code, x);
         }
     }
     place_cursor(out, st, now, caps);

@@ -97,7 +97,8 @@ void write_fd(const char* p, std::size_t n) {
 PrinterTarget printer_target(const char* setting, bool spooler_default) {
     if (setting && *setting) {
         if (setting[0] == '|') return {PrinterKind::Pipe, setting + 1};
-        if (std::strncmp(setting, "/dev/", 5) == 0 || is_char_device(setting)) return {PrinterKind::Device, setting};
+        if (std::strncmp(setting, "/dev/", 5) == 0 || is_char_device(setting))
+            return {PrinterKind::Device, setting};
         return {PrinterKind::File, setting};
     }
     if (spooler_default) return {PrinterKind::Pipe, "lp -o raw"};

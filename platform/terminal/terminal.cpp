@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,19 +55,23 @@ bool need_full = true;
 TermState term;
 int notice_cols = -1, notice_rows = -1;  // size the notice was drawn for
 
-bool too_small() { return term_cols > 0 && term_rows > 0 && (term_cols < SCREEN_COLS || term_rows < SCREEN_ROWS); }
+// A size of 0 means the terminal did not say: then it is taken as large enough.
+bool too_small() {
+    return term_cols > 0 && term_rows > 0 && (term_cols < SCREEN_COLS || term_rows < SCREEN_ROWS);
+}
 
 // Until the terminal is large enough it shows only this, centred.
 void show_notice() {
     if (notice_cols == term_cols && notice_rows == term_rows) return;
     char text[80];
-    (void)std::snprintf(text, sizeof text, "Please enlarge the terminal to 80x25 (now %dx%d)", term_cols, term_rows);
+    (void)std::snprintf(text, sizeof text, "Please enlarge the terminal to 80x25 (now %dx%d)", term_cols,
+                        term_rows);
     int len = static_cast<int>(std::strlen(text));
     if (len > term_cols) len = term_cols;
     char out[160];
     int n = std::snprintf(out, sizeof out, "\x1b[0m\x1b[2J\x1b[?25l\x1b[%d;%dH%.*s", term_rows / 2 + 1,
                           (term_cols - len) / 2 + 1, len, text);
-    if (n > 0) tty_write(out, static_cast<std::size_t>(n) < sizeof out ? static_cast<std::size_t>(n) : sizeof out - 1);
+    if (n > 0) tty_write(out, std::min(static_cast<std::size_t>(n), sizeof out - 1));
     notice_cols = term_cols;
     notice_rows = term_rows;
     term = TermState{};
@@ -178,7 +183,8 @@ void restore_at_exit() { tty_restore(); }
 bool be_init() {
     const char* term_name = std::getenv("TERM");
     if (!term_name || !*term_name || std::strcmp(term_name, "dumb") == 0) {
-        (void)std::fprintf(stderr, "%s: needs a full-screen terminal (TERM is unset or \"dumb\")\n", program_invocation_short_name);
+        (void)std::fprintf(stderr, "%s: needs a full-screen terminal (TERM is unset or \"dumb\")\n",
+                           program_invocation_short_name);
         return false;
     }
     if (!tty_open()) {

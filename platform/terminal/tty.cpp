@@ -155,7 +155,8 @@ void tty_size(int* cols, int* rows) {
 
 void install_signal_handlers() {
     if (sig_pipe[0] < 0 && pipe2(sig_pipe, O_CLOEXEC | O_NONBLOCK) != 0) sig_pipe[0] = sig_pipe[1] = -1;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT}) catch_signal(sig, on_signal, SA_RESTART);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT})
+        catch_signal(sig, on_signal, SA_RESTART);
     // A stack of its own, so that even a stack overflow gets the terminal back.
     static char alt_stack[64 * 1024];
     stack_t ss{};
