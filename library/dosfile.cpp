@@ -1,6 +1,8 @@
 // DOS paths and text-mode reading on a Unix file system.
 #include "dosfile.h"
 
+#include "backend.h"
+
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -104,6 +106,14 @@ FILE* open_help_file(const char* name)
         return nullptr;
     if (FILE* fp = open_text_file(name))
         return fp;
+    // An installed suite: the data directory beside the binaries first, so that
+    // an install under any prefix finds its own files, then the configured one.
+    const char* self = be_self_dir();
+    if (self && *self) {
+        std::string beside = std::string(self) + "/../share/torvela/" + name;
+        if (FILE* fp = open_text_file(beside.c_str()))
+            return fp;
+    }
     std::string installed = std::string(TORVELA_DATADIR) + "/" + name;
     return open_text_file(installed.c_str());
 }
