@@ -28,9 +28,19 @@ struct Terminal {
     Pen pen;
     bool cursor_visible = true;
     int style = 0;
+    int top = 0, bottom;  // scrolling region
+    bool region = false;  // set explicitly: a line feed at its bottom scrolls it
     std::string error;
 
-    Terminal(int c, int r) : cols(c), rows(r), cells(static_cast<std::size_t>(c * r)) {}
+    Terminal(int c, int r) : cols(c), rows(r), cells(static_cast<std::size_t>(c * r)), bottom(r - 1) {}
+
+    // The line scrolled in is filled with junk: the renderer must not count on
+    // what a terminal puts there.
+    void scroll(int dir) {
+        for (int y = dir > 0 ? top : bottom; dir > 0 ? y < bottom : y > top; y += dir)
+            for (int cx = 0; cx < cols; ++cx) at(cx, y) = at(cx, y + dir);
+        for (int cx = 0; cx < cols; ++cx) at(cx, dir > 0 ? bottom : top) = Cell{'#', pen};
+    }
 
     Cell& at(int cx, int cy) { return cells[static_cast<std::size_t>(cy * cols + cx)]; }
 
@@ -98,6 +108,13 @@ struct Terminal {
             case 'D': x -= arg(0, 1); break;
             case 'G': x = arg(0, 1) - 1; break;
             case 'm': sgr(p); return;
+            case 'r':
+                top = arg(0, 1) - 1;
+                bottom = arg(1, rows) - 1;
+                if (top >= bottom || bottom >= rows) return fail("bad scrolling region");
+                region = !p.empty();
+                x = y = 0;
+                return;
             case 'J':
                 if (arg(0, 0) != 2) return fail("partial erase");
                 for (auto& c : cells) c = Cell{' ', pen};
@@ -112,6 +129,14 @@ struct Terminal {
     void feed(const std::string& s) {
         for (std::size_t i = 0; i < s.size();) {
             auto c = static_cast<unsigned char>(s[i]);
+            if (c == 0x1b && i + 1 < s.size() && s[i + 1] == 'M') {  // reverse index
+                i += 2;
+                if (y == top && region)
+                    scroll(-1);
+                else if (y > 0)
+                    --y;
+                continue;
+            }
             if (c == 0x1b) {
                 if (i + 1 >= s.size() || s[i + 1] != '[') return fail("ESC without [");
                 i += 2;
@@ -121,8 +146,12 @@ struct Terminal {
             ++i;
             if (c == '\r') { x = 0; continue; }
             if (c == '\n') {
-                if (y == rows - 1) fail("line feed on the last row scrolls");
-                else ++y;
+                if (y == bottom && region)
+                    scroll(1);
+                else if (y == rows - 1)
+                    fail("line feed on the last row scrolls the screen");
+                else
+                    ++y;
                 continue;
             }
             if (c == '\b') { if (x > 0) --x; continue; }
@@ -232,7 +261,21 @@ TEST(TermRender, RandomFramesPlayBackExactly) {
             for (int round = 0; round < 300; ++round) {
                 Screen before = s;
                 int changes = pick(4) == 0 ? 1 : pick(3) == 0 ? 200 : 1 + pick(12);
-                if (pick(2)) {  // a filled rectangle, as a window
+                int kind = pick(3);
+                if (kind == 2) {  // a band of rows moves a line up or down; the columns outside a window stay
+                    int top = pick(ROWS - 2), bottom = top + 2 + pick(ROWS - top - 2);
+                    int left = pick(3) == 0 ? 0 : pick(20), right = pick(3) == 0 ? COLS : COLS - pick(20);
+                    bool up = pick(2);
+                    for (int k = 0; k < bottom - top; ++k) {
+                        int y = up ? top + k : bottom - k;
+                        for (int x = left; x < right; ++x)
+                            s.cells[static_cast<std::size_t>(y * COLS + x)] =
+                                before.cells[static_cast<std::size_t>((up ? y + 1 : y - 1) * COLS + x)];
+                    }
+                    int fresh = up ? bottom : top;
+                    for (int x = left; x < right; ++x)
+                        s.put(x, fresh, glyphs[pick(sizeof glyphs)], attrs[pick(sizeof attrs / sizeof attrs[0])]);
+                } else if (kind == 1) {  // a filled rectangle, as a window
                     int x0 = pick(COLS), y0 = pick(ROWS), w = 1 + pick(COLS - x0), h = 1 + pick(ROWS - y0);
                     int ch = glyphs[pick(sizeof glyphs)], attr = attrs[pick(sizeof attrs / sizeof attrs[0])];
                     for (int y = y0; y < y0 + h; ++y)
@@ -287,6 +330,62 @@ TEST(TermRender, OnlyChangedCellsGoOut) {
     Frame old = s.frame();
     std::string out = render_frame(&old, next.frame(), colour16, st);
     EXPECT_EQ(out, "\x1b[6;19H\x1b[44m12345678\x1b[21;6HQ");
+}
+
+// An editor-like window: a frame, text lines inside, a box beside them.
+Screen text_window(int first_line) {
+    Screen s = framed_screen();
+    for (int y = 2; y < 21; ++y) {
+        s.put(3, y, 0xB3, 0x1E);
+        s.put(76, y, 0xB3, 0x1E);
+        // every line different from its neighbours all along
+        std::string line;
+        int n = first_line + y;
+        for (int k = 0; k < 72; ++k) line += static_cast<char>((n * 7 + k * (n % 5 + 1)) % 3 == 0 ? ' ' : 'A' + (n * 11 + k * 3) % 26);
+        s.text(4, y, line, 0x1E);
+    }
+    s.text(1, 18, "XY", 0x4F);  // left alone by the scroll
+    return s;
+}
+
+TEST(TermRender, BandMovedByOneLineScrollsOnTheTerminal) {
+    struct Case {
+        const char* what;
+        int from, to;
+        std::string region;
+    } cases[] = {
+        {"text moves up", 100, 101, "\x1b[3;21r\x1b[21H\n\x1b[r"},
+        {"text moves down", 101, 100, "\x1b[3;21r\x1b[3H\x1bM\x1b[r"},
+    };
+    for (const auto& c : cases) {
+        for (const TermCaps& caps : {colour16, mono}) {
+            Screen a = text_window(c.from), b = text_window(c.to);
+            Terminal t(80, 25);
+            TermState st;
+            t.feed(render_full(a.frame(), caps, st));
+            Frame old = a.frame();
+            std::string out = render_frame(&old, b.frame(), caps, st);
+            t.feed(out);
+            expect_shown(t, b, caps, c.what);
+            EXPECT_EQ(out.rfind(c.region, 0), 0u) << c.what;
+            int changed = 0;
+            for (std::size_t i = 0; i < a.cells.size(); ++i) changed += a.cells[i] != b.cells[i];
+            // one new line and the cells beside the window, not every changed cell
+            EXPECT_LT(out.size() * 4, static_cast<std::size_t>(changed)) << c.what << ": " << out.size() << " bytes";
+        }
+    }
+}
+
+TEST(TermRender, ScatteredChangesAreNoScroll) {
+    Screen a = framed_screen();
+    Screen b = a;
+    b.text(5, 5, "Negative ID: 12345678", 0x17);
+    b.text(5, 6, "Negative ID: --------", 0x17);  // one row looks like the row above it
+    TermState st;
+    render_full(a.frame(), colour16, st);
+    Frame old = a.frame();
+    std::string out = render_frame(&old, b.frame(), colour16, st);
+    EXPECT_EQ(out.find('r'), std::string::npos) << out;
 }
 
 struct MoveCase {

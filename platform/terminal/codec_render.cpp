@@ -5,7 +5,7 @@
 #include "codec_render.h"
 
 #include <cstdio>
-#include <cstring>
+#include <initializer_list>
 
 #include "codec_cp437.h"
 #include "ibmpc.h"
@@ -237,15 +237,97 @@ void place_cursor(std::string& out, TermState& st, const Frame& now, const TermC
     st.cursor_visible = 1;
 }
 
+// A band of rows that moved up or down by one line (the editor scrolling, a
+// list moving) costs a whole rewrite cell by cell; the terminal can move it
+// itself with a scrolling region. Only a saving of this many cells is worth
+// the sequence.
+constexpr int MIN_SCROLL_GAIN = 24;
+
+struct Scroll {
+    int top = 0, bottom = -1;  // the scrolling region, rows inclusive
+    int dir = 0;               // +1: the content moves up, -1: down; 0: none
+};
+
+int row_match(const unsigned short* now, int y, const unsigned short* old, int src) {
+    int n = 0;
+    for (int x = 0; x < COLS; ++x) n += now[y * COLS + x] == old[src * COLS + x];
+    return n;
+}
+
+// The one-line scroll that saves the most cells over a plain diff, if any
+// saves enough: for each direction the best run of rows that match their
+// neighbour better than themselves, less what the row scrolled in loses.
+Scroll find_scroll(const unsigned short* old, const unsigned short* now) {
+    int stay[ROWS];
+    for (int y = 0; y < ROWS; ++y) stay[y] = row_match(now, y, old, y);
+    Scroll best;
+    int best_gain = MIN_SCROLL_GAIN;
+    for (int dir : {1, -1}) {
+        int run = 0, start = 0;
+        for (int y = 0; y < ROWS; ++y) {
+            int src = y + dir;
+            if (src < 0 || src >= ROWS) {
+                run = 0;
+                start = y + 1;
+                continue;
+            }
+            if (run <= 0) {
+                run = 0;
+                start = y;
+            }
+            run += row_match(now, y, old, src) - stay[y];
+            int fresh = dir > 0 ? y + 1 : start - 1;  // the row the scroll leaves blank
+            if (fresh < 0 || fresh >= ROWS) continue;
+            int gain = run - stay[fresh];
+            if (gain > best_gain) {
+                best_gain = gain;
+                best = dir > 0 ? Scroll{start, y + 1, 1} : Scroll{start - 1, y, -1};
+            }
+        }
+    }
+    return best;
+}
+
+// Moves the band on the terminal and in the model of what it shows; the
+// blank row comes in with whatever background the terminal chooses, so it
+// counts as unknown. Setting the region puts the cursor home.
+void apply_scroll(std::string& out, TermState& st, const Scroll& sc, int* shown) {
+    out += "\x1b[";
+    add_num(out, sc.top + 1);
+    out += ';';
+    add_num(out, sc.bottom + 1);
+    out += 'r';
+    out += cup(0, sc.dir > 0 ? sc.bottom : sc.top);
+    out += sc.dir > 0 ? "\n" : "\x1bM";  // line feed at the bottom margin, reverse index at the top
+    out += "\x1b[r";
+    st.x = 0;
+    st.y = 0;
+    int fresh = sc.dir > 0 ? sc.bottom : sc.top;
+    // Row by row from the end the band moves towards, so nothing is overwritten before it is moved.
+    for (int k = 0; k < sc.bottom - sc.top; ++k) {
+        int to = (sc.dir > 0 ? sc.top + k : sc.bottom - k) * COLS;
+        int from = to + sc.dir * COLS;
+        for (int x = 0; x < COLS; ++x) shown[to + x] = shown[from + x];
+    }
+    for (int x = 0; x < COLS; ++x) shown[fresh * COLS + x] = -1;
+}
+
 }  // namespace
 
 std::string render_frame(const Frame* old, const Frame& now, const TermCaps& caps, TermState& st) {
     std::string out;
     out.reserve(old ? 256 : 8192);
+    // What the terminal shows, cell by cell; -1: not known, to be written.
+    int shown[ROWS * COLS];
+    for (int i = 0; i < ROWS * COLS; ++i) shown[i] = old ? old->cells[i] : -1;
+    if (old) {
+        Scroll sc = find_scroll(old->cells, now.cells);
+        if (sc.dir != 0) apply_scroll(out, st, sc, shown);
+    }
     for (int y = 0; y < ROWS; ++y) {
         for (int x = 0; x < COLS; ++x) {
             int i = y * COLS + x;
-            if (old && old->cells[i] == now.cells[i]) continue;
+            if (shown[i] == now.cells[i]) continue;
             go_to(out, st, x, y, now, caps);
             auto code = static_cast<unsigned char>(now.cells[i] & 0xFF);
             put_glyph(out, st, glyph_of(now.cells[i], caps), code, x);
