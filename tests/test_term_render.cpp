@@ -108,6 +108,12 @@ struct Terminal {
             case 'D': x -= arg(0, 1); break;
             case 'G': x = arg(0, 1) - 1; break;
             case 'm': sgr(p); return;
+            case 'X': {  // erase: blanks in the background colour only, the cursor stays
+                Pen erased;
+                erased.bg = pen.bg;
+                for (int k = 0; k < arg(0, 1) && x + k < cols; ++k) at(x + k, y) = Cell{' ', erased};
+                return;
+            }
             case 'r':
                 top = arg(0, 1) - 1;
                 bottom = arg(1, rows) - 1;
@@ -244,14 +250,15 @@ int sgr_count(const std::string& out) {
 }
 
 const TermCaps colour16{16, true}, colour8{8, false}, mono{0, true};
+const TermCaps erasing16{16, true, true}, erasing8{8, false, true};
 
 TEST(TermRender, RandomFramesPlayBackExactly) {
     const unsigned char glyphs[] = {' ', 0, 'A', 'z', '7', 0xC9, 0xCD, 0xBA, 0xDB, 0xB0, 0x01, 0x10, 0x1B, 0x7F, 0xE1, 0x82, 0xFF};
     const int attrs[] = {0x07, 0x0F, 0x70, 0x1F, 0x17, 0x4E, 0x01, 0x09, 0x00, 0x87, 0x78, 0x30, 0x0E};
     const int shapes[] = {CURSOR_HIDDEN, CURSOR_NORMAL, CURSOR_NEAR_BLOCK, CURSOR_TALL_BLOCK, CURSOR_THIN};
-    for (const TermCaps& caps : {colour16, colour8, mono}) {
+    for (const TermCaps& caps : {colour16, colour8, mono, erasing16, erasing8}) {
         for (int width : {80, 100}) {  // a wider terminal: the cursor does not stop at column 79
-            std::mt19937 rng(1234u + static_cast<unsigned>(width + caps.colors));
+            std::mt19937 rng(1234u + static_cast<unsigned>(width + caps.colors + caps.erase));
             auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
             Terminal t(width, 25);
             TermState st;
@@ -289,8 +296,9 @@ TEST(TermRender, RandomFramesPlayBackExactly) {
                 s.cur_y = pick(6) == 0 ? 25 : pick(ROWS);
                 Frame old = before.frame();
                 t.feed(render_frame(&old, s.frame(), caps, st));
-                expect_shown(t, s, caps, "colours " + std::to_string(caps.colors) + " width " +
-                                             std::to_string(width) + " round " + std::to_string(round));
+                expect_shown(t, s, caps, "colours " + std::to_string(caps.colors) + " erase " +
+                                             std::to_string(caps.erase) + " width " + std::to_string(width) +
+                                             " round " + std::to_string(round));
                 if (HasFatalFailure()) return;
             }
         }
@@ -374,6 +382,46 @@ TEST(TermRender, BandMovedByOneLineScrollsOnTheTerminal) {
             EXPECT_LT(out.size() * 4, static_cast<std::size_t>(changed)) << c.what << ": " << out.size() << " bytes";
         }
     }
+}
+
+TEST(TermRender, LongBlankRunsAreErasedWhereTheTerminalErasesInColour) {
+    struct Case {
+        const char* what;
+        TermCaps caps;
+        int attr, length;
+        std::string expected;  // after the move to (10, 5)
+    } cases[] = {
+        {"thirty blanks", erasing16, 0x17, 30, "\x1b[44m\x1b[30X"},
+        {"to the end of the row", erasing16, 0x07, 70, "\x1b[70X"},
+        {"five blanks are cheaper written", erasing16, 0x07, 5, "     "},
+        {"no erasing without background colour erase", colour16, 0x07, 30, std::string(30, ' ')},
+        {"reverse blanks show as a bar: written", {0, true, true}, 0x70, 12, "\x1b[7m" + std::string(12, ' ')},
+    };
+    for (const auto& c : cases) {
+        Screen a;
+        a.text(10, 5, std::string(static_cast<std::size_t>(c.length), 'x'), 0x07);
+        Screen b;
+        for (int k = 0; k < c.length; ++k) b.put(10 + k, 5, ' ', c.attr);
+        Terminal t(80, 25);
+        TermState st;
+        t.feed(render_full(a.frame(), c.caps, st));
+        Frame old = a.frame();
+        std::string out = render_frame(&old, b.frame(), c.caps, st);
+        t.feed(out);
+        expect_shown(t, b, c.caps, c.what);
+        EXPECT_EQ(out, "\x1b[6;11H" + c.expected) << c.what;
+    }
+}
+
+TEST(TermRender, ErasingMakesABlankFullRepaintSmall) {
+    Screen s = framed_screen();
+    TermState st1, st2;
+    std::string written = render_full(s.frame(), colour16, st1);
+    std::string erased = render_full(s.frame(), erasing16, st2);
+    Terminal t(80, 25);
+    t.feed(erased);
+    expect_shown(t, s, erasing16, "erased full repaint");
+    EXPECT_LT(erased.size() * 2, written.size()) << erased.size() << " against " << written.size();
 }
 
 TEST(TermRender, ScatteredChangesAreNoScroll) {
@@ -607,6 +655,20 @@ TEST(TermRender, PcAttributesMapToAnsiColoursAndMonochromeRenditions) {
                                   << " blink " << got.blink << " reverse " << got.reverse;
         EXPECT_EQ(concealed, c.concealed) << "attr " << c.attr;
     }
+}
+
+TEST(TermRender, ErasingOnlyWhereTheBackgroundIsKnownToStay) {
+    struct Case {
+        const char* term;
+        const char* tmux;
+        bool erase;
+    } cases[] = {
+        {"xterm-256color", nullptr, true}, {"tmux-256color", nullptr, true}, {"screen", nullptr, false},
+        {"screen-256color", "/tmp/tmux-0/default,1,0", true}, {"rxvt-unicode", nullptr, true},
+        {"linux", nullptr, true},          {"putty", nullptr, true},         {"vt220", nullptr, false},
+        {"xterm-mono", nullptr, false},    {"ansi", nullptr, false},         {"someterm", nullptr, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(term_caps(c.term, nullptr, c.tmux).erase, c.erase) << c.term;
 }
 
 TEST(TermRender, CapabilitiesFromTermAndNoColor) {

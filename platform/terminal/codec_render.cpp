@@ -10,9 +10,21 @@
 #include "codec_cp437.h"
 #include "ibmpc.h"
 
-TermCaps term_caps(const char* term, const char* no_color) {
+// Terminals known to erase with the current background. GNU screen does
+// only when told to, so "screen" counts only inside tmux, which always does.
+bool erases_with_background(const std::string& t, bool in_tmux) {
+    static constexpr const char* families[] = {"xterm", "tmux", "rxvt", "linux", "putty", "vte", "alacritty",
+                                               "kitty", "foot", "st-", "wezterm", "konsole", "gnome"};
+    if (t.starts_with("screen")) return in_tmux;
+    for (const char* f : families)
+        if (t.starts_with(f)) return true;
+    return t == "st";
+}
+
+TermCaps term_caps(const char* term, const char* no_color, const char* tmux) {
     TermCaps caps;
     std::string t = term ? term : "";
+    caps.erase = erases_with_background(t, tmux && *tmux);
     // DEC terminals (vt52, vt100, vt220 ...; not vte) and the "-mono" entries have no colour.
     bool dec = t.size() > 2 && t.starts_with("vt") && t[2] >= '0' && t[2] <= '9';
     bool mono_name = dec || t.ends_with("-mono") || t.ends_with("-m") || t == "dumb" || t.empty();
@@ -25,6 +37,7 @@ TermCaps term_caps(const char* term, const char* no_color) {
     if (mono_name) {
         caps.colors = 0;
         caps.cursor_shape = false;
+        caps.erase = false;
     }
     if (no_color && *no_color) caps.colors = 0;
     return caps;
@@ -312,6 +325,37 @@ void apply_scroll(std::string& out, TermState& st, const Scroll& sc, int* shown)
     for (int x = 0; x < COLS; ++x) shown[fresh * COLS + x] = -1;
 }
 
+// A run of blanks from x on its row that ECH can erase in one go: cells still
+// to be written, or blanks already there, all with the same background and
+// neither reversed nor underlined (erasing shows the background only).
+// Returns the run's length when erasing it is cheaper than writing it, else 0.
+int erasable_run(const int* shown, const Frame& now, int x, int y, const TermCaps& caps, const Pen& first) {
+    if (!caps.erase || first.reverse || first.underline) return 0;
+    int n = 0;
+    for (int cx = x; cx < COLS; ++cx, ++n) {
+        int i = y * COLS + cx;
+        Glyph g = glyph_of(now.cells[i], caps);
+        if (!g.blank || g.pen.bg != first.bg || g.pen.reverse || g.pen.underline) break;
+    }
+    // Trailing blanks already shown need no erasing.
+    while (n > 0 && shown[y * COLS + x + n - 1] == now.cells[y * COLS + x + n - 1]) --n;
+    // "ESC [ n X", and as ECH leaves the cursor where it was, a move on past the run.
+    int cost = 4 + (n >= 10) + (n >= 100) + 4;
+    return n > cost ? n : 0;
+}
+
+void erase_run(std::string& out, TermState& st, int n, const Pen& pen, int* shown, const Frame& now, int i) {
+    if (!st.pen_known || !pen_fits(st.pen, pen, true)) {
+        add_sgr(out, st.pen, pen, st.pen_known);
+        st.pen = pen;
+        st.pen_known = true;
+    }
+    out += "\x1b[";
+    add_num(out, n);
+    out += 'X';
+    for (int k = 0; k < n; ++k) shown[i + k] = now.cells[i + k];
+}
+
 }  // namespace
 
 std::string render_frame(const Frame* old, const Frame& now, const TermCaps& caps, TermState& st) {
@@ -329,8 +373,15 @@ std::string render_frame(const Frame* old, const Frame& now, const TermCaps& cap
             int i = y * COLS + x;
             if (shown[i] == now.cells[i]) continue;
             go_to(out, st, x, y, now, caps);
+            Glyph g = glyph_of(now.cells[i], caps);
+            if (g.blank) {
+                if (int n = erasable_run(shown, now, x, y, caps, g.pen)) {
+                    erase_run(out, st, n, g.pen, shown, now, i);
+                    continue;
+                }
+            }
             auto code = static_cast<unsigned char>(now.cells[i] & 0xFF);
-            put_glyph(out, st, glyph_of(now.cells[i], caps), code, x);
+            put_glyph(out, st, g, code, x);
         }
     }
     place_cursor(out, st, now, caps);

@@ -8,10 +8,11 @@
 struct TermCaps {
     int colors = 16;            // 16, 8 (bright foreground as bold) or 0 (monochrome)
     bool cursor_shape = true;   // DECSCUSR is understood
+    bool erase = false;         // ECH erases with the current background (BCE)
 };
 
-// What TERM and NO_COLOR say about the terminal (either may be null).
-TermCaps term_caps(const char* term, const char* no_color);
+// What TERM, NO_COLOR and TMUX say about the terminal (any may be null).
+TermCaps term_caps(const char* term, const char* no_color, const char* tmux = nullptr);
 
 // The terminal's graphic rendition as SGR sees it.
 struct Pen {

@@ -191,7 +191,7 @@ bool be_init() {
         (void)std::fprintf(stderr, "%s: needs a terminal to run in\n", program_invocation_short_name);
         return false;
     }
-    caps = term_caps(term_name, std::getenv("NO_COLOR"));
+    caps = term_caps(term_name, std::getenv("NO_COLOR"), std::getenv("TMUX"));
     mouse_ok = !std::getenv("TORVELA_NOMOUSE") && std::strcmp(term_name, "linux") != 0;
     esc_delay = esc_delay_ms(std::getenv("ESCDELAY"));
     install_signal_handlers();
