@@ -26,6 +26,7 @@ work=$(mktemp -d)
 sock="torvela-smoke-$$"
 cleanup() {
     tmux -L "$sock" kill-server >/dev/null 2>&1
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"  # the server leaves its socket behind
     rm -rf "$work"
 }
 trap cleanup EXIT
