@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "backend.h"
 #include "dosfile.h"
 #include "ibmpc.h"
 #include "services.h"
@@ -118,7 +117,7 @@ void open_mouse_status() {
     set_title(wnd_mouse, " MOUSE STATUS ");
     display_window(wnd_mouse);
     isha_mouse = shadow_on(wnd_mouse);
-    if (!be_mouse_reset())
+    if (mouse_reset() == 0)
         wprintf(wnd_mouse, " Mouse Not Available ");
     else
         wprintf(wnd_mouse, "   Mouse Available ");

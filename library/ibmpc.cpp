@@ -57,6 +57,8 @@ int vpeek(int, int offset) {
     return cells[offset / 2];
 }
 
+int mouse_reset() { return be_mouse_reset() ? -1 : 0; }
+
 void detect_adapter(int* driver, int* mode) {
     bool mono = be_monochrome();
     *driver = mono ? 7 : 9;

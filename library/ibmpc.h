@@ -59,6 +59,8 @@ int scroll_lock();
 void vpoke(int seg, int offset, int cell);
 int vpeek(int seg, int offset);
 int get_char();
+// Mouse driver reset: -1 (0xFFFF) when a mouse is present, 0 when none.
+int mouse_reset();
 
 // Display adapter detection: driver 7 is the monochrome adapter, 9 a colour one.
 void detect_adapter(int* driver, int* mode);
