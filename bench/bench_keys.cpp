@@ -62,6 +62,13 @@ void measure(const char* name, int (*program)(), const Script& s) {
     std::string saved;
     for (const char* f : {"NEGS.BWN", "SLIDES.COS"})
         if (dir.exists(f)) saved = std::string(", ") + f + " " + std::to_string(dir.read(f).size()) + " bytes";
+    if (program == tvl2::main) {
+        std::string text = dir.read("tvl2.txt");
+        int replaced = 0;
+        for (std::size_t at = text.find("PAPER ROW TEXT"); at != std::string::npos; at = text.find("PAPER ROW TEXT", at + 1))
+            ++replaced;
+        saved = ", " + std::to_string(replaced) + " lines replaced";
+    }
     std::printf("%-44s %6ld keys in %7.3f s: %9.0f keys/s%s%s\n", name, run.r.keys_read, secs,
                 run.r.keys_read / secs, saved.c_str(), run.r.ran_out ? "" : "  (ended early)");
 }
@@ -76,6 +83,6 @@ int main() {
     for (int n = 0; n < 250; ++n) slide(cs, n);
     measure("slidexp: 250 slides with filter packs", slidexp::main, cs);
     Script ed;
-    for (int n = 0; n < 4; ++n) editor(ed);
+    for (int n = 0; n < 5; ++n) editor(ed);
     measure("tvl2: editor typing, paging, replacing", tvl2::main, ed);
 }
