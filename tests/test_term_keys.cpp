@@ -270,6 +270,9 @@ TEST(TermMouse, ButtonStateFollowsPressesReleasesAndMotion) {
         {{"\x1b[<32;5;5M", 1}, {"\x1b[<0;5;5m", 0}},
         // middle button and wheel leave left and right alone
         {{"\x1b[<0;5;5M", 1}, {"\x1b[<1;5;5M", 1}, {"\x1b[<65;5;5M", 1}, {"\x1b[<0;5;5m", 0}},
+        // the extra buttons 8-11 (back, forward) are neither left nor right
+        {{"\x1b[<128;5;5M", 0}, {"\x1b[<128;5;5m", 0}, {"\x1b[<130;5;5M", 0}, {"\x1b[<160;6;5M", 0},
+         {"\x1b[<130;6;5m", 0}},
         // X10 release names no button: all are up
         {{"\x1b[<0;5;5M", 1}, {"\x1b[<2;5;5M", 3}, {std::string("\x1b[M") + char(35) + "%%", 0}},
     };

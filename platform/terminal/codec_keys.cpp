@@ -152,7 +152,8 @@ Parsed mouse_report(int used, int b, int x, int y, bool release) {
     r.ev.x = x < 0 ? 0 : (x > 9999 ? 9999 : x);
     r.ev.y = y < 0 ? 0 : (y > 9999 ? 9999 : y);
     r.ev.button = b & 3;
-    if (b & 64)
+    // 64: the wheel; 128: buttons 8-11 (back, forward), which must not read as left or right.
+    if (b & (64 | 128))
         r.ev.action = MouseAction::Wheel;
     else if (b & 32)
         r.ev.action = MouseAction::Motion;
