@@ -2,10 +2,12 @@
 // commands as printers, the device status bits, and the default when nothing
 // is set.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <linux/lp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -75,6 +77,30 @@ TEST(TermPrinter, CommandTargetGetsTheBytesUnchanged) {
     printer_port_write("next job", 8);
     printer_port_close();
     EXPECT_EQ(dir.read("piped.prn"), bytes + "tail" + "next job");
+}
+
+// The programs' standard output and error are the full-screen terminal: what
+// the command says there (lp's "request id is ...", its complaints) would
+// scribble over the display, while the bytes still reach where it sends them.
+TEST(TermPrinter, CommandSaysNothingOnTheTerminal) {
+    harness::TempDir dir;
+    int screen = open(dir.file("screen").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(screen, 0);
+    (void)std::fflush(nullptr);
+    int old_out = dup(STDOUT_FILENO), old_err = dup(STDERR_FILENO);
+    dup2(screen, STDOUT_FILENO);
+    dup2(screen, STDERR_FILENO);
+    close(screen);
+    printer_use({PrinterKind::Pipe, "echo 'request id is office-42 (1 file(s))'; echo oops >&2; cat > '" +
+                                        dir.file("job.prn") + "'"});
+    printer_port_write("REPORT", 6);
+    printer_port_close();
+    dup2(old_out, STDOUT_FILENO);
+    dup2(old_err, STDERR_FILENO);
+    close(old_out);
+    close(old_err);
+    EXPECT_EQ(dir.read("screen"), "");
+    EXPECT_EQ(dir.read("job.prn"), "REPORT");
 }
 
 TEST(TermPrinter, CommandThatCannotBeStartedIsNotReady) {

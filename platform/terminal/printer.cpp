@@ -181,7 +181,13 @@ void printer_port_write(const void* bytes, std::size_t n) {
     if (n == 0) return;
     if (target.kind == PrinterKind::Pipe) {
         // The setting names a shell command on purpose ("|lp -d office -o raw").
-        if (!command_input) command_input = popen(target.where.c_str(), "we");  // NOLINT(cert-env33-c)
+        // What the command says (lp's "request id is ...") would land on the
+        // full-screen display: its output goes to /dev/null unless it redirects
+        // it itself.
+        if (!command_input) {
+            std::string quiet = "exec >/dev/null 2>&1; " + target.where;
+            command_input = popen(quiet.c_str(), "we");  // NOLINT(cert-env33-c)
+        }
         if (!command_input) return;
         // A command that has ended takes nothing more; the report is lost as
         // on a printer switched off, and the program goes on.
