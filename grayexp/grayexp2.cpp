@@ -52,20 +52,22 @@ static void clear_value(WINDOW* wnd_main, int row, int blanks) {
     wcursor(wnd_main, 27, row);
 }
 
+// Numbers get the six blanks the dialogs give them: fewer would leave the
+// tail of a longer old value behind the new one.
 static void show_record(WINDOW* wnd_main) {
     clear_value(wnd_main, 2, 13);
     show_text(wnd_main, data.date, sizeof data.date);
     clear_value(wnd_main, 4, 20);
     show_text(wnd_main, data.neg_iden, sizeof data.neg_iden);
-    clear_value(wnd_main, 6, 4);
+    clear_value(wnd_main, 6, 6);
     wprintf(wnd_main, "%3.2f", data.time);
     clear_value(wnd_main, 8, 6);
     wprintf(wnd_main, "%s", stop[data.fs]);
-    clear_value(wnd_main, 10, 4);
+    clear_value(wnd_main, 10, 6);
     wprintf(wnd_main, "%3.2f", data.ns);
-    clear_value(wnd_main, 12, 4);
+    clear_value(wnd_main, 12, 6);
     wprintf(wnd_main, "%3.2f", data.ps);
-    clear_value(wnd_main, 14, 4);
+    clear_value(wnd_main, 14, 6);
     wprintf(wnd_main, "%3.2f", data.mag);
     // The paper line shows the name without its bracketed part.
     clear_value(wnd_main, 16, 70);

@@ -72,20 +72,22 @@ static void clear_value(int row, int blanks) {
     wcursor(wnd_MAIN, 27, row);
 }
 
+// Numbers get the six blanks the dialogs give them: fewer would leave the
+// tail of a longer old value behind the new one.
 static void show_record() {
     clear_value(2, 13);
     show_text(wnd_MAIN, data.date, sizeof data.date);
     clear_value(4, 20);
     show_text(wnd_MAIN, data.neg_iden, sizeof data.neg_iden);
-    clear_value(6, 4);
+    clear_value(6, 6);
     wprintf(wnd_MAIN, "%3.2f", data.time);
     clear_value(8, 6);
     wprintf(wnd_MAIN, "%s", stop[data.fs]);
-    clear_value(10, 4);
+    clear_value(10, 6);
     wprintf(wnd_MAIN, "%3.2f", data.ns);
-    clear_value(12, 4);
+    clear_value(12, 6);
     wprintf(wnd_MAIN, "%3.2f", data.ps);
-    clear_value(14, 4);
+    clear_value(14, 6);
     wprintf(wnd_MAIN, "%3.2f", data.mag);
 
     struct { float v; int x, y; } pack[] = {

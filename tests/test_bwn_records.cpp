@@ -209,6 +209,27 @@ TEST(ReadDialog, ShowsEveryValueOfTheFoundRecord) {
     EXPECT_EQ(sc.text(70, 2 + 3, 6), " 12.50");
 }
 
+// A record read over a longer one leaves none of the old digits behind.
+TEST(ReadDialog, ShorterNumbersWipeTheLongerOnesBefore) {
+    TempDir dir;
+    fix::Bw big = rec("BIG", 123.45);
+    big.ns = 100;
+    big.ps = 800;
+    big.mag = 53.33;
+    dir.write("NEGS.BWN", fix::bwn(big) + fix::bwn(rec("A1", 10)));
+    Script s;
+    fix::read_keys(s, "", "NEGS", "BIG").snap();
+    fix::read_keys(s, "", "NEGS", "A1").snap();
+    harness::Run run = gray(s, dir);
+    ASSERT_EQ(run.signal, 0);
+    harness::Screen before = run.screen(0), sc = run.screen(1);
+    ASSERT_EQ(value(before, 6, 7), "123.45 ") << before.dump();
+    EXPECT_EQ(value(sc, 6, 7), "10.00  ") << sc.dump();
+    EXPECT_EQ(value(sc, 10, 7), "1.50   ");
+    EXPECT_EQ(value(sc, 12, 7), "8.00   ");
+    EXPECT_EQ(value(sc, 14, 7), "5.33   ");
+}
+
 // ---- the dialogs' layout, colours and help ----------------------------------
 
 TEST(DialogLayout, ReadAndSaveWindowsPromptsColoursAndHiddenKeys) {

@@ -85,6 +85,31 @@ TEST(CosRead, RecordAndFilterPackGoToTheirWindows) {
     EXPECT_EQ(sc.text(70, 2 + 2, 6), " 12.50");
 }
 
+// A record read over a longer one leaves none of the old digits behind.
+TEST(CosRead, ShorterNumbersWipeTheLongerOnesBefore) {
+    TempDir dir;
+    fix::Cs big = rec("BIG", 123.45);
+    big.ns = 100;
+    big.ps = 800;
+    big.mag = 53.33;
+    fix::Cs small = rec("S1", 10);
+    small.ns = 1.5;
+    small.ps = 8;
+    small.mag = 5.33;
+    dir.write("SLIDES.COS", fix::cos(big) + fix::cos(small));
+    Script s;
+    fix::read_keys(s, "", "SLIDES", "BIG").snap();
+    fix::read_keys(s, "", "SLIDES", "S1").snap();
+    harness::Run run = slide(s, dir);
+    ASSERT_EQ(run.signal, 0);
+    harness::Screen before = run.screen(0), sc = run.screen(1);
+    ASSERT_EQ(value(before, 6, 7), "123.45 ") << before.dump();
+    EXPECT_EQ(value(sc, 6, 7), "10.00  ") << sc.dump();
+    EXPECT_EQ(value(sc, 10, 7), "1.50   ");
+    EXPECT_EQ(value(sc, 12, 7), "8.00   ");
+    EXPECT_EQ(value(sc, 14, 7), "5.33   ");
+}
+
 struct ReadCase {
     const char* what;
     std::string file;
