@@ -121,6 +121,37 @@ TEST(TermPrinter, DeviceWithoutStatusCallIsReady) {
     EXPECT_NE(printer_port_status(), 0x90);
 }
 
+// A printer that stops taking bytes mid-report (out of paper, jammed) costs
+// one stall, not one per line: the rest of that job is dropped, so a printer
+// that comes back prints no mangled tail, and the next job starts afresh.
+TEST(TermPrinter, DeviceThatStallsLosesTheRestOfTheJobOnly) {
+    harness::TempDir dir;
+    std::string fifo = dir.file("lp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // the device's far end, never reading while printing
+    ASSERT_GE(reader, 0);
+    auto drain = [&] {
+        std::string got;
+        char buf[65536];
+        for (ssize_t r; (r = read(reader, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(r));
+        return got;
+    };
+    printer_use({PrinterKind::Device, fifo});
+    ASSERT_EQ(printer_port_status(), 0x90);
+    std::string first(1 << 20, 'A');  // more than the line holds: the write stalls
+    printer_port_write(first.data(), first.size());
+    std::string taken = drain();
+    EXPECT_GT(taken.size(), 0u);
+    EXPECT_LT(taken.size(), first.size());
+    printer_port_write("TAIL", 4);  // the device has room again, but the job is lost
+    EXPECT_EQ(drain(), "");
+    printer_port_close();
+    printer_port_write("NEXT JOB", 8);
+    printer_port_close();
+    EXPECT_EQ(drain(), "NEXT JOB");
+    close(reader);
+}
+
 TEST(TermPrinter, DeviceStatusLinesMapToThePcStatusByte) {
     struct Case {
         const char* what;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,11 +24,15 @@ constexpr int READY = 0x90;
 constexpr int NOT_READY = 0x08;  // I/O error, not selected
 constexpr int SPOOLER_WAIT_MS = 3000;
 constexpr int WRITE_STALL_MS = 30000;  // a device that takes nothing for this long is given up
+constexpr int RETRY_PAUSE_MS = 5;
 
 bool chosen = false;
 PrinterTarget target{PrinterKind::File, "TVL2.PRN"};
 std::FILE* command_input = nullptr;
 int out_fd = -1;
+// The device or file stopped taking bytes: the rest of this job goes nowhere
+// at once, instead of each line waiting out the stall again.
+bool job_lost = false;
 
 bool is_char_device(const char* path) {
     struct stat st;
@@ -75,21 +80,33 @@ bool open_output() {
     return out_fd >= 0;
 }
 
+long ms_since(std::chrono::steady_clock::time_point t) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count());
+}
+
 void write_fd(const char* p, std::size_t n) {
+    auto progress = std::chrono::steady_clock::now();
     while (n > 0) {
         ssize_t w = write(out_fd, p, n);
         if (w > 0) {
             p += w;
             n -= static_cast<std::size_t>(w);
+            progress = std::chrono::steady_clock::now();
         } else if (w < 0 && errno == EINTR) {
             continue;
         } else if (w < 0 && errno == EAGAIN) {
+            // The clock bounds the wait: the parallel port driver has no poll
+            // and says "ready" at once, so poll alone would spin for ever.
+            long waited = ms_since(progress);
+            if (waited >= WRITE_STALL_MS) break;
             pollfd pf{out_fd, POLLOUT, 0};
-            if (poll(&pf, 1, WRITE_STALL_MS) <= 0) return;
+            if (poll(&pf, 1, static_cast<int>(WRITE_STALL_MS - waited)) > 0) (void)poll(nullptr, 0, RETRY_PAUSE_MS);
         } else {
-            return;
+            break;
         }
     }
+    if (n > 0) job_lost = true;
 }
 
 }  // namespace
@@ -195,7 +212,7 @@ void printer_port_write(const void* bytes, std::size_t n) {
         (void)std::fflush(command_input);
         return;
     }
-    if (!open_output()) return;
+    if (job_lost || !open_output()) return;
     write_fd(static_cast<const char*>(bytes), n);
 }
 
@@ -208,4 +225,5 @@ void printer_port_close() {
         close(out_fd);
         out_fd = -1;
     }
+    job_lost = false;
 }
