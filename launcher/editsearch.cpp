@@ -85,9 +85,13 @@ void find_replace() {
     ask(w, 37, "Please enter the replacement string: ", with);
 
     display_window(confirm);
+    // Each line from its own row: a long text cuts the output before its line
+    // feeds, which would leave the later lines off the window.
     wcursor(confirm, 0, 0);
     wprintf(confirm, " All occurrances of '%s'\n", text);
+    wcursor(confirm, 0, 1);
     wprintf(confirm, " Will be replaced with '%s'\n\n", with);
+    wcursor(confirm, 0, 3);
     wprintf(confirm, " Please press 'ENTER' to continue or 'ESC' to cancel.");
     wcursor(confirm, 55, 3);
     int key;

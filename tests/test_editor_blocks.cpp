@@ -218,6 +218,22 @@ TEST(EditorReplace, ConfirmationShowsBothTextsAndEscCancels) {
     EXPECT_EQ(e.run.screen(1).text(0, 12, 80).find("occurrances"), std::string::npos);
 }
 
+// Texts of up to 79 characters: each line of the confirmation keeps its row
+// (cut at the window's edge), and the question to answer is still there.
+TEST(EditorReplace, ConfirmationKeepsItsLinesWithLongTexts) {
+    std::string file = records({"ab"});
+    std::string search(79, 'a'), with(79, 'b');
+    Edit e = edit(file, Script().key(F4).keys(search).key(ENTER).keys(with).key(ENTER).snap().key(ESC));
+    Screen s = e.run.screen(0);
+    EXPECT_EQ(s.text(1, 13, 78), (" All occurrances of '" + search).substr(0, 78));
+    EXPECT_EQ(s.text(1, 14, 78), (" Will be replaced with '" + with).substr(0, 78)) << s.dump();
+    const std::string please = " Please press 'ENTER' to continue or 'ESC' to cancel.";
+    EXPECT_EQ(s.text(1, 16, static_cast<int>(please.size())), please) << s.dump();
+    EXPECT_EQ(s.s.cur_x, 56);
+    EXPECT_EQ(s.s.cur_y, 16);
+    EXPECT_EQ(e.saved, file);
+}
+
 struct ReplaceCase {
     const char* name;
     std::string file;
