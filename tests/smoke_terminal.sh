@@ -106,6 +106,9 @@ last=$(screen | sed -n 22p)
 [[ $last == ╚*╝ ]] || fail "bottom frame line: $last"
 shows_re '║ +HELP +║' || fail "no function-key box"
 [ "$(modes)" = "1 0 1 1 0" ] || fail "set-up modes: $(modes) (alternate cursor mouse keypad wrap)"
+# The numeric keypad stays numeric: in application mode some terminals send
+# PF1-PF4 (read as F1-F4) for Num Lock, "/", "*" and "-".
+[ "$(T display -p -t smoke '#{keypad_flag}')" = 0 ] || fail "numeric keypad put in application mode"
 coloured || fail "no colours on a colour terminal"
 main=$(screen)
 

@@ -123,8 +123,11 @@ void tty_setup(bool mouse, bool shapes) {
     // TCSADRAIN, not TCSAFLUSH: keys typed ahead (across a program change) stay.
     tcsetattr(fd, TCSADRAIN, &raw);
     set_up = 1;
-    // Alternate screen, autowrap off, application cursor keys and keypad, cursor hidden.
-    static constexpr char modes[] = "\x1b[?1049h\x1b[?7l\x1b[?1h\x1b=\x1b[?25l";
+    // Alternate screen, autowrap off, application cursor keys, cursor hidden.
+    // The keypad stays numeric, as on the PC: in application mode Num Lock,
+    // "/", "*" and "-" send PF1-PF4 (PuTTY, Tera Term, the Linux console),
+    // which read as F1-F4.
+    static constexpr char modes[] = "\x1b[?1049h\x1b[?7l\x1b[?1h\x1b>\x1b[?25l";
     raw_write(modes, sizeof modes - 1);
     static constexpr char mouse_on[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
     if (mouse) raw_write(mouse_on, sizeof mouse_on - 1);

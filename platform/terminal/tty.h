@@ -5,7 +5,7 @@
 
 // Opens the terminal (false if there is none). Does not change it yet.
 bool tty_open();
-// Raw mode, alternate screen, autowrap off, keypad modes and, with mouse, the
+// Raw mode, alternate screen, autowrap off, cursor-key mode and, with mouse, the
 // mouse modes. shapes: the terminal takes DECSCUSR cursor shapes.
 void tty_setup(bool mouse, bool shapes);
 // tty_setup again with the same choices (after a stop or a failed exec).
