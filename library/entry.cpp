@@ -297,8 +297,13 @@ int read_field(WINDOW* wnd, FIELD* fld, int del)
             memmove(value + v + 1, value + v, (size_t)(len - v - 1));
             disp_field(wnd, fld, m, v);
         }
+        // A character typed past the string end (after deletions and Right)
+        // joins the value across blanks, as the screen shows it, instead of
+        // standing unseen behind the end.
+        if (v > len)
+            memset(value + len, ' ', (size_t)(v - len));
         value[v] = (char)c;
-        if (v == len)
+        if (v >= len)
             value[v + 1] = '\0';  // the string end was overwritten; v + 1 <= n
         disp_field(wnd, fld, m, v);
         m = mask_pos(mask, ++v);

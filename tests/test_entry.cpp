@@ -274,6 +274,8 @@ TEST(Typing, OneFieldTable)
         {"C Enter completes", {"___.__", 'C', "     "}, 1, {'1', ENTER}, "  100", ENTER},
         {"fixed characters in front", {"$ ___", 'Z', "   "}, 1, {'7', ENTER}, "007", ENTER},
         {"empty value grows as typed", {"____", 'a', ""}, 1, {'a', 'b', ENTER}, "ab~~", ENTER},
+        {"typed past the end joins the value", {"_____", 'a', "ab"}, 1, {RIGHT, RIGHT, RIGHT, 'x', ENTER}, "ab x~", ENTER},
+        {"after deletions too", {"_____", 'l', "abcde"}, 1, {DEL, DEL, RIGHT, RIGHT, RIGHT, RIGHT, 'x', ENTER}, "cde x", ENTER},
         {"function key ends", {"___", 'Z', "   "}, 1, {'5', F5}, "005", F5},
         {"Home ends", {"___", 'a', "   "}, 1, {'5', HOME}, "5  ", HOME},
     };
