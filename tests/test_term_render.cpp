@@ -687,6 +687,8 @@ TEST(TermRender, CapabilitiesFromTermAndNoColor) {
         {"vte", nullptr, 16, true},             {"ansi", nullptr, 8, true},
         {"xterm-mono", nullptr, 0, false},      {"xterm-256color", "1", 0, true},
         {"xterm-256color", "", 16, true},       {"linux", "yes", 0, false},
+        {"linux-16color", nullptr, 16, false},  {"linux3.0", nullptr, 8, false},
+        {"linux-c-nc", nullptr, 8, false},
     };
     for (const auto& c : cases) {
         TermCaps caps = term_caps(c.term, c.no_color);

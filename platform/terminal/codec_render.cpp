@@ -28,8 +28,10 @@ TermCaps term_caps(const char* term, const char* no_color, const char* tmux) {
     // DEC terminals (vt52, vt100, vt220 ...; not vte) and the "-mono" entries have no colour.
     bool dec = t.size() > 2 && t.starts_with("vt") && t[2] >= '0' && t[2] <= '9';
     bool mono_name = dec || t.ends_with("-mono") || t.ends_with("-m") || t == "dumb" || t.empty();
-    if (t == "linux") {
-        caps.colors = 8;
+    // The Linux console under any of its terminfo names (linux-16color,
+    // linux3.0 ...): it does not take DECSCUSR.
+    if (t.starts_with("linux")) {
+        caps.colors = t.ends_with("-16color") ? 16 : 8;
         caps.cursor_shape = false;
     } else if (t.ends_with("-8color") || t == "ansi") {
         caps.colors = 8;
