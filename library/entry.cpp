@@ -294,7 +294,13 @@ int read_field(WINDOW* wnd, FIELD* fld, int del)
             continue;
         int len = value_len(fld);
         if (insert_mode && v < len) {
-            memmove(value + v + 1, value + v, (size_t)(len - v - 1));
+            // Only a full value loses its last character; a shorter one has room.
+            if (len < n) {
+                memmove(value + v + 1, value + v, (size_t)(len - v));
+                value[len + 1] = '\0';
+            } else {
+                memmove(value + v + 1, value + v, (size_t)(len - v - 1));
+            }
             disp_field(wnd, fld, m, v);
         }
         // A character typed past the string end (after deletions and Right)

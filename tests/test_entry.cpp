@@ -269,6 +269,8 @@ TEST(Typing, OneFieldTable)
         {"Right then type", {"____", 'a', "abcd"}, 1, {RIGHT, RIGHT, 'x', ENTER}, "abxd", ENTER},
         {"insert mode X A B", {"___", 'a', "ABC"}, 1, {INS, 'X', INS, ENTER}, "XAB", ENTER},
         {"insert in the middle", {"____", 'a', "abcd"}, 1, {RIGHT, INS, 'x', 'y', INS, ENTER}, "axyb", ENTER},
+        {"insert into a shortened value keeps its end", {"____", 'a', "abcd"}, 1, {DEL, INS, 'x', INS, ENTER}, "xbcd", ENTER},
+        {"insert into a short value", {"_____", 'a', "ab"}, 1, {INS, 'x', 'y', INS, ENTER}, "xyab~", ENTER},
         {"C dot completes", {"___.__", 'C', "     "}, 1, {'1', '2', '.', ENTER}, " 1200", ENTER},
         {"C dot then decimals", {"___.__", 'C', "     "}, 1, {'3', '.', '5', ENTER}, "  350", ENTER},
         {"C Enter completes", {"___.__", 'C', "     "}, 1, {'1', ENTER}, "  100", ENTER},
