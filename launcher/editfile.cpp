@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -76,7 +78,9 @@ bool save_file() {
 
     char path[4096];
     if (!dos_path(para_file, path, sizeof path) || !path[0]) return false;
-    std::string target = path;
+    // A linked parameter file is saved where the link points, so the link stays.
+    char real[PATH_MAX];
+    std::string target = realpath(path, real) ? real : path;
     std::size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);

@@ -150,6 +150,18 @@ TEST(EditorFile, UpperCaseFileNameIsEditedInPlace) {
     EXPECT_FALSE(dir.exists("tvl2.txt"));
 }
 
+TEST(EditorFile, LinkedFileIsSavedWhereTheLinkPoints) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("shared"));
+    dir.write("shared/papers.txt", records({"P", "V"}));
+    std::filesystem::create_symlink("shared/papers.txt", dir.file("tvl2.txt"));
+    Script s;
+    s.key(UP).key(ENTER).keys("L").key(ESC).key(F2);
+    harness::run(tvl2::main, s, dir.path);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("tvl2.txt")));
+    EXPECT_EQ(dir.read("shared/papers.txt"), records({"L", "V"}));
+}
+
 // ---- The window ------------------------------------------------------------
 
 TEST(EditorWindow, FramedTitledBlackOnWhiteWithReturnBoxAndNormalCursor) {
