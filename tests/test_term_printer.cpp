@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -165,6 +166,22 @@ TEST(TermPrinter, DeviceStatusLinesMapToThePcStatusByte) {
         {"error", LP_PSELECD, 0x18},
     };
     for (const auto& c : cases) EXPECT_EQ(pc_printer_status(c.lp), c.pc) << c.what;
+}
+
+// Only a device that has no status call counts as a ready printer; a printer
+// whose driver cannot get its status (hung, unplugged) keeps the error loop.
+TEST(TermPrinter, DeviceThatCannotTellItsStatusIsNotReady) {
+    struct Case {
+        const char* what;
+        int err;
+        bool ready;
+    } cases[] = {
+        {"no such call (/dev/null, serial line)", ENOTTY, true},
+        {"call not taken", EINVAL, true},
+        {"USB printer not answering", EIO, false},
+        {"USB printer unplugged", ENODEV, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pc_status_without_answer(c.err) == 0x90, c.ready) << c.what;
 }
 
 // A PATH holding only a stand-in lpstat that prints the given text (or hangs).

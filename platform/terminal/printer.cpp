@@ -169,6 +169,8 @@ int pc_printer_status(int s) {
     return pc;
 }
 
+int pc_status_without_answer(int err) { return err == ENOTTY || err == EINVAL ? READY : NOT_READY; }
+
 void printer_use(const PrinterTarget& t) {
     printer_port_close();
     target = t;
@@ -184,10 +186,11 @@ int printer_port_status() {
             return open_output() ? READY : NOT_READY;
         case PrinterKind::Device: {
             if (!open_output()) return NOT_READY;
-            int s = 0;
-            // A device without the printer status call (a serial line, /dev/null) counts as ready.
-            if (ioctl(out_fd, LPGETSTATUS, &s) != 0) return READY;
-            return pc_printer_status(s);
+            int s = 0, r = 0;
+            do {
+                r = ioctl(out_fd, LPGETSTATUS, &s);
+            } while (r != 0 && errno == EINTR);
+            return r == 0 ? pc_printer_status(s) : pc_status_without_answer(errno);
         }
     }
     return NOT_READY;

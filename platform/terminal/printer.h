@@ -22,6 +22,10 @@ bool spooler_has_default();
 // The PC status byte for a Linux LPGETSTATUS answer (the parallel port's
 // status lines; USB printers answer in the same bits).
 int pc_printer_status(int lp_status);
+// The PC status byte for a device whose LPGETSTATUS call failed with err: a
+// device without that call (a serial line, /dev/null) is ready; a printer
+// that cannot answer it (EIO, ENODEV: hung or gone) is not.
+int pc_status_without_answer(int err);
 
 // The printer in use; chosen from the environment on first use unless set here.
 void printer_use(const PrinterTarget& t);
