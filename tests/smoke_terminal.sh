@@ -205,6 +205,24 @@ T send-keys -t smoke F2
 expect_restored 0
 T kill-server
 
+# --- a module that cannot be started (its exec fails): the launcher's screen
+# and the terminal's modes come back, keys still arrive, and the end restores.
+printf '#!/nonexistent/interpreter\n' >"$work/grayexp"
+chmod +x "$work/grayexp"
+start "$bindir/tvl2"
+# The menu bar is told by its colours only.
+painted() { T capture-pane -p -e -t smoke; }
+moved_from() { [ "$(painted)" != "$1" ]; }
+menu=$(painted)
+T send-keys -t smoke Enter Down  # BLACK AND WHITE PRINTING, then the next choice
+until_true moved_from "$menu" || fail "no key arrived after the failed start"
+until_true shows "MAIN MENU" || fail "the launcher's screen did not come back after the failed start"
+[ "$(modes)" = "1 0 1 1 0" ] || fail "modes after the failed start: $(modes)"
+T send-keys -t smoke F2
+expect_restored 0
+T kill-server
+rm -f "$work/grayexp"
+
 # --- third run, at an interactive shell with job control: Ctrl-Z and SIGTSTP
 # stop the program with the terminal restored; after fg it sets the terminal
 # up again and repaints.
