@@ -111,6 +111,21 @@ TEST(TermPrinter, CommandThatCannotBeStartedIsNotReady) {
     EXPECT_NE(printer_port_status(), 0x90);
     printer_use({PrinterKind::Pipe, "/no/such/dir/lp"});
     EXPECT_NE(printer_port_status(), 0x90);
+    printer_use({PrinterKind::Pipe, "LPDEST=office no-such-printer-command-here"});
+    EXPECT_NE(printer_port_status(), 0x90);
+    printer_use({PrinterKind::Pipe, "LPDEST=office"});
+    EXPECT_NE(printer_port_status(), 0x90);
+}
+
+// Variables set in front of the command belong to the shell: the program
+// after them is what must be found.
+TEST(TermPrinter, CommandAfterVariableSettingsIsReady) {
+    harness::TempDir dir;
+    printer_use({PrinterKind::Pipe, "LPDEST=office LANG=C cat > '" + dir.file("env.prn") + "'"});
+    EXPECT_EQ(printer_port_status(), 0x90);
+    printer_port_write("REPORT", 6);
+    printer_port_close();
+    EXPECT_EQ(dir.read("env.prn"), "REPORT");
 }
 
 TEST(TermPrinter, DeviceWithoutStatusCallIsReady) {

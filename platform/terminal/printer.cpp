@@ -40,10 +40,21 @@ bool is_char_device(const char* path) {
 }
 
 // The command's program: a path that can be run, or a name found on PATH.
+// Leading assignments ("LPDEST=office lp") are the shell's, not the program.
 bool command_found(const std::string& command) {
     std::size_t start = command.find_first_not_of(" \t");
     if (start == std::string::npos) return false;
     std::size_t end = command.find_first_of(" \t;|&<>", start);
+    for (;;) {
+        std::size_t name_end = command.find_first_not_of(
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_", start);
+        bool assignment = name_end != start && name_end != std::string::npos && command[name_end] == '=' &&
+                          !(command[start] >= '0' && command[start] <= '9') && name_end < end;
+        if (!assignment || end == std::string::npos) break;
+        start = command.find_first_not_of(" \t", end);
+        if (start == std::string::npos) return false;
+        end = command.find_first_of(" \t;|&<>", start);
+    }
     std::string prog = command.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (prog.empty()) return false;
     if (prog.find('/') != std::string::npos) return access(prog.c_str(), X_OK) == 0;
