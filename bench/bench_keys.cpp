@@ -15,7 +15,8 @@ using harness::Script;
 namespace {
 
 void prepare(const harness::TempDir& dir) {
-    for (const char* f : {"tvl2.txt", "tvl2.hlp", "grayexp.hlp", "slidexp.hlp", "bwerr.hlp"}) dir.copy_data(f);
+    for (const char* f : {"tvl2.txt", "tvl2.hlp", "grayexp.hlp", "slidexp.hlp", "bwerr.hlp"})
+        dir.copy_data(f);
 }
 
 // One negative: identifier, time, lens opening, both sizes, saved, read back;
@@ -23,12 +24,12 @@ void prepare(const harness::TempDir& dir) {
 void negative(Script& s, int n) {
     char id[16];
     std::snprintf(id, sizeof id, "N%04d", n);
-    s.key(ENTER).keys(id).key(ENTER);                      // identifier
-    s.key(DOWN).key(ENTER).keys("01250").key(ENTER);       // 12.50 s
-    s.key(DOWN).key(ENTER).key(DOWN, n % 7).key(ENTER);    // lens opening
-    s.key(DOWN).key(ENTER).keys("00100").key(ENTER);       // negative 1.00 in
-    s.key(DOWN).key(ENTER).keys("00800").key(ENTER);       // projection 8.00 in
-    s.key(F6).key(ENTER).keys("NEGS").key(ENTER);          // save
+    s.key(ENTER).keys(id).key(ENTER);                                  // identifier
+    s.key(DOWN).key(ENTER).keys("01250").key(ENTER);                   // 12.50 s
+    s.key(DOWN).key(ENTER).key(DOWN, n % 7).key(ENTER);                // lens opening
+    s.key(DOWN).key(ENTER).keys("00100").key(ENTER);                   // negative 1.00 in
+    s.key(DOWN).key(ENTER).keys("00800").key(ENTER);                   // projection 8.00 in
+    s.key(F6).key(ENTER).keys("NEGS").key(ENTER);                      // save
     s.key(F5).key(ENTER).keys("NEGS").key(ENTER).keys(id).key(ENTER);  // read back
     s.key(UP, 4);
 }
@@ -61,11 +62,13 @@ void measure(const char* name, int (*program)(), const Script& s) {
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::string saved;
     for (const char* f : {"NEGS.BWN", "SLIDES.COS"})
-        if (dir.exists(f)) saved = std::string(", ") + f + " " + std::to_string(dir.read(f).size()) + " bytes";
+        if (dir.exists(f))
+            saved = std::string(", ") + f + " " + std::to_string(dir.read(f).size()) + " bytes";
     if (program == tvl2::main) {
         std::string text = dir.read("tvl2.txt");
         int replaced = 0;
-        for (std::size_t at = text.find("PAPER ROW TEXT"); at != std::string::npos; at = text.find("PAPER ROW TEXT", at + 1))
+        for (std::size_t at = text.find("PAPER ROW TEXT"); at != std::string::npos;
+             at = text.find("PAPER ROW TEXT", at + 1))
             ++replaced;
         saved = ", " + std::to_string(replaced) + " lines replaced";
     }

@@ -28,7 +28,8 @@ struct Key {
 const Key kDown{DOWN, "\x1b[B"}, kEnter{ENTER, "\r"}, kF2{F2, "\x1bOQ"}, kOne{'1', "1"};
 
 void prepare(const harness::TempDir& dir) {
-    for (const char* f : {"tvl2.txt", "tvl2.hlp", "grayexp.hlp", "slidexp.hlp", "bwerr.hlp"}) dir.copy_data(f);
+    for (const char* f : {"tvl2.txt", "tvl2.hlp", "grayexp.hlp", "slidexp.hlp", "bwerr.hlp"})
+        dir.copy_data(f);
 }
 
 struct Action {
@@ -51,9 +52,11 @@ void bytes_per_change() {
         {"open a dialog", grayexp::main, "grayexp", {kDown}, kEnter},
         {"keystroke in an entry field", grayexp::main, "grayexp", {kDown, kEnter}, kOne},
         {"close a dialog", grayexp::main, "grayexp", {kDown, kEnter}, kF2},
-        {"editor: one line scrolled", tvl2::main, "tvl2",
-         {kDown, kDown, kDown, kEnter, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown,
-          kDown, kDown, kDown, kDown, kDown, kDown, kDown},
+        {"editor: one line scrolled",
+         tvl2::main,
+         "tvl2",
+         {kDown, kDown, kDown, kEnter, kDown, kDown, kDown, kDown, kDown, kDown,
+          kDown, kDown, kDown, kDown,  kDown, kDown, kDown, kDown, kDown, kDown},
          kDown},
     };
     std::printf("%-30s %8s %8s %8s %8s\n", "screen change", "cells", "bytes", "bytes/c", "ncurses");

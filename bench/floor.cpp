@@ -15,7 +15,8 @@ int main() {
     std::string out = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[H\x1b[97;44m";
     for (int row = 0; row < 25; ++row) {
         out += "\x1b[" + std::to_string(row + 1) + ";1H";
-        for (int col = 0; col < 80; ++col) out += (row == 0 || row == 24 || col == 0 || col == 79) ? "\xe2\x95\x90" : " ";
+        for (int col = 0; col < 80; ++col)
+            out += (row == 0 || row == 24 || col == 0 || col == 79) ? "\xe2\x95\x90" : " ";
     }
     if (write(1, out.data(), out.size()) < 0) return 1;
     char key;

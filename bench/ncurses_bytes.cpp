@@ -24,7 +24,8 @@ void start() {
     set_term(scr);
     start_color();
     for (int bg = 0; bg < 8; ++bg)
-        for (int fg = 0; fg < 16; ++fg) init_pair(static_cast<short>(1 + bg * 16 + fg), static_cast<short>(fg), static_cast<short>(bg));
+        for (int fg = 0; fg < 16; ++fg)
+            init_pair(static_cast<short>(1 + bg * 16 + fg), static_cast<short>(fg), static_cast<short>(bg));
     curs_set(0);
 }
 
@@ -40,7 +41,8 @@ void draw(const unsigned short* cells) {
             int bg = ansi((attr >> 4) & 7);
             wchar_t wc[2] = {static_cast<wchar_t>(cp437_unicode[cell & 0xFF]), 0};
             cchar_t cc;
-            setcchar(&cc, wc, (attr & 0x80) ? A_BLINK : A_NORMAL, static_cast<short>(1 + bg * 16 + fg), nullptr);
+            setcchar(&cc, wc, (attr & 0x80) ? A_BLINK : A_NORMAL, static_cast<short>(1 + bg * 16 + fg),
+                     nullptr);
             mvadd_wch(y, x, &cc);
         }
 }

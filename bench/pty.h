@@ -8,9 +8,9 @@
 struct Pty {
     pid_t pid = -1;
     int fd = -1;
-    long long bytes = 0;  // output bytes read so far
-    std::string tail;     // the last output read (up to 64 KiB)
-    double started = 0;   // now_seconds() at start
+    long long bytes = 0;     // output bytes read so far
+    std::string tail;        // the last output read (up to 64 KiB)
+    double started = 0;      // now_seconds() at start
     double last_output = 0;  // now_seconds() of the last byte read
 };
 

@@ -44,12 +44,27 @@ static void paint_form(WINDOW* wnd_main) {
 // position number replaces it so that the loop goes on.
 static void enter_entry(WINDOW* wnd_main) {
     switch (pointer) {
-    case 1: entry_id(wnd_main); c = 1; break;
-    case 2: entry_time(wnd_main); c = 2; break;
+    case 1:
+        entry_id(wnd_main);
+        c = 1;
+        break;
+    case 2:
+        entry_time(wnd_main);
+        c = 2;
+        break;
     case 3: get_fstop(wnd_main); break;
-    case 4: entry_neg_size(wnd_main); c = 4; break;
-    case 5: entry_proj_size(wnd_main); c = 5; break;
-    case 6: entry_mag(wnd_main); c = 6; break;
+    case 4:
+        entry_neg_size(wnd_main);
+        c = 4;
+        break;
+    case 5:
+        entry_proj_size(wnd_main);
+        c = 5;
+        break;
+    case 6:
+        entry_mag(wnd_main);
+        c = 6;
+        break;
     case 7: get_paper(wnd_main); break;
     default: break;
     }

@@ -12,13 +12,13 @@ struct bwdata {
     char neg_iden[30];
     char date[12];
     double time;
-    short fs;                // lens opening index 0..7 (16-bit on disk)
+    short fs;  // lens opening index 0..7 (16-bit on disk)
     double ns;
     double ps;
     double mag;
     char paper_name[71];
     char contrast_name[40];
-    short speed;             // 16-bit on disk
+    short speed;  // 16-bit on disk
 };
 
 constexpr int BWN_RECORD = 189;  // bytes of one record in a .BWN file

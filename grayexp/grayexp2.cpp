@@ -82,8 +82,8 @@ static void show_record(WINDOW* wnd_main) {
 
 void read_file(WINDOW* wnd_main) {
     file_keys(2);
-    int key = file_dialog(true, path_name, file_name, ret_neg_iden, msk_path_name,
-                          msk_file_name, msk_id, graphdriver == 7, tvl_error, &wnd_entry);
+    int key = file_dialog(true, path_name, file_name, ret_neg_iden, msk_path_name, msk_file_name, msk_id,
+                          graphdriver == 7, tvl_error, &wnd_entry);
     if (key != F2) {
         total_name(total_file_name, path_name, file_name, ".BWN");
         unsigned char rec[BWN_RECORD];
@@ -106,8 +106,8 @@ void save_file() {
         return;
     }
     file_keys(2);
-    int key = file_dialog(false, path_name, file_name, nullptr, msk_path_name, msk_file_name,
-                          msk_id, graphdriver == 7, tvl_error, &wnd_entry);
+    int key = file_dialog(false, path_name, file_name, nullptr, msk_path_name, msk_file_name, msk_id,
+                          graphdriver == 7, tvl_error, &wnd_entry);
     if (key != F2) {
         total_name(total_file_name, path_name, file_name, ".BWN");
         unsigned char rec[BWN_RECORD];

@@ -32,8 +32,7 @@ void function_key(int istate, int ikey, const char* cname) {
     case 3:
         if (box) display_window(box);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -92,58 +92,82 @@ void page_down(int* x, int* y) {
 
 void editor_key(int c, int* x, int* y, int* tabs) {
     switch (c) {
-        case ENTER: carrtn(x, y, inserting); break;
-        case TAB: tab_key(x, y, tabs); break;
-        case SHIFT_TAB: back_tab(x, y); break;
-        case BS:
-            if (line_at(*y) + *x == topptr) break;
-            left_arrow(x, y);
-            delete_char(*x, *y);
-            break;
-        case DEL: delete_char(*x, *y); break;
-        case INS:
-            inserting = !inserting;
-            insert_line();
-            break;
-        case LEFT: left_arrow(x, y); break;
-        case RIGHT: forward(x, y); break;
-        case UP: upward(x, y); break;
-        case DOWN: downward(x, y); break;
-        case HOME: *x = 0; break;
-        case END: last_char(x, y); break;
-        case PGUP: page_up(x, y); break;
-        case PGDN: page_down(x, y); break;
-        case CTRL_T: *y = 0; break;
-        case CTRL_B: *y = wht - 1; break;
-        case CTRL_HOME:
-            *x = *y = 0;
-            bfptr = topptr;
-            display_text();
-            break;
-        case CTRL_END: find_end(x, y); break;
-        case CTRL_LEFT: back_word(x, y); break;
-        case CTRL_RIGHT: fore_word(x, y); break;
-        case CTRL_D: delete_word(*x, *y); after_command(); break;
-        case ALT_D: delete_line(*y); after_command(); break;
-        case F5: mark_begin(*y); after_command(); break;
-        case F6: mark_end(*y); after_command(); break;
-        case F10: unmark_block(); after_command(); break;
-        case F8: copy_block(*y); after_command(); break;
-        case F3: move_block(*y); after_command(); break;
-        case F9: delete_block(); after_command(); break;
-        case F7:
-            find_text();
-            *x = *y = 0;
-            after_command();
-            break;
-        case F4:
-            find_replace();
-            *x = *y = 0;
-            after_command();
-            break;
-        default:
-            if (c >= 32 && c <= 126) type_char(c, x, y);
-            break;
+    case ENTER: carrtn(x, y, inserting); break;
+    case TAB: tab_key(x, y, tabs); break;
+    case SHIFT_TAB: back_tab(x, y); break;
+    case BS:
+        if (line_at(*y) + *x == topptr) break;
+        left_arrow(x, y);
+        delete_char(*x, *y);
+        break;
+    case DEL: delete_char(*x, *y); break;
+    case INS:
+        inserting = !inserting;
+        insert_line();
+        break;
+    case LEFT: left_arrow(x, y); break;
+    case RIGHT: forward(x, y); break;
+    case UP: upward(x, y); break;
+    case DOWN: downward(x, y); break;
+    case HOME: *x = 0; break;
+    case END: last_char(x, y); break;
+    case PGUP: page_up(x, y); break;
+    case PGDN: page_down(x, y); break;
+    case CTRL_T: *y = 0; break;
+    case CTRL_B: *y = wht - 1; break;
+    case CTRL_HOME:
+        *x = *y = 0;
+        bfptr = topptr;
+        display_text();
+        break;
+    case CTRL_END: find_end(x, y); break;
+    case CTRL_LEFT: back_word(x, y); break;
+    case CTRL_RIGHT: fore_word(x, y); break;
+    case CTRL_D:
+        delete_word(*x, *y);
+        after_command();
+        break;
+    case ALT_D:
+        delete_line(*y);
+        after_command();
+        break;
+    case F5:
+        mark_begin(*y);
+        after_command();
+        break;
+    case F6:
+        mark_end(*y);
+        after_command();
+        break;
+    case F10:
+        unmark_block();
+        after_command();
+        break;
+    case F8:
+        copy_block(*y);
+        after_command();
+        break;
+    case F3:
+        move_block(*y);
+        after_command();
+        break;
+    case F9:
+        delete_block();
+        after_command();
+        break;
+    case F7:
+        find_text();
+        *x = *y = 0;
+        after_command();
+        break;
+    case F4:
+        find_replace();
+        *x = *y = 0;
+        after_command();
+        break;
+    default:
+        if (c >= 32 && c <= 126) type_char(c, x, y);
+        break;
     }
 }
 

@@ -28,20 +28,20 @@ namespace {
 // Pictures drawn with stand-ins for the code page 437 double-line pieces.
 int picture_char(char c) {
     switch (c) {
-        case '=': return 0xCD;
-        case '|': return 0xBA;
-        case 'a': return 0xC9;
-        case 'b': return 0xBB;
-        case 'c': return 0xC8;
-        case 'd': return 0xBC;
-        case '+': return 0xCE;
-        case '<': return 0xB9;
-        case '>': return 0xCC;
-        case '^': return 0xCA;
-        case '.': return 0xDC;
-        case '#': return 0xDB;
-        case '\'': return 0xDF;
-        default: return static_cast<unsigned char>(c);
+    case '=': return 0xCD;
+    case '|': return 0xBA;
+    case 'a': return 0xC9;
+    case 'b': return 0xBB;
+    case 'c': return 0xC8;
+    case 'd': return 0xBC;
+    case '+': return 0xCE;
+    case '<': return 0xB9;
+    case '>': return 0xCC;
+    case '^': return 0xCA;
+    case '.': return 0xDC;
+    case '#': return 0xDB;
+    case '\'': return 0xDF;
+    default: return static_cast<unsigned char>(c);
     }
 }
 
@@ -57,14 +57,8 @@ void text(WINDOW* w, int x, int y, const char* s) {
 
 // The guild's emblem: a framed lamp house with rails reaching out on rows 3 and 7.
 const char* const emblem[8] = {
-    "a===========b",
-    "|  a=====b  |",
-    "===+==< .#. >==+===",
-    "|  | ### |  |",
-    "|  | ### |  |",
-    "|  | ''' |  |",
-    "===+==^=====^==+===",
-    "c===========d",
+    "a===========b", "|  a=====b  |", "===+==< .#. >==+===", "|  | ### |  |",
+    "|  | ### |  |", "|  | ''' |  |", "===+==^=====^==+===", "c===========d",
 };
 const char* const guild[8] = {"", "", "THE LANTERN", "GUILD OF", "DARKROOM", "PRINTMAKERS", "", ""};
 
@@ -130,8 +124,7 @@ bool read_version(char* text, int size) {
     if (!fp) return false;
     char record[72] = "";
     char second[72] = "";
-    if (dos_fgets(record, 71, fp) && dos_fgets(second, 71, fp))
-        std::memcpy(record, second, sizeof record);
+    if (dos_fgets(record, 71, fp) && dos_fgets(second, 71, fp)) std::memcpy(record, second, sizeof record);
     (void)std::fclose(fp);  // read only
     int n = static_cast<int>(std::strlen(record));
     if (n > 0 && record[n - 1] == '\n') --n;
@@ -179,7 +172,8 @@ void start_module(int choice) {
         exit_tvl2();
     }
     static unsigned short saved[SCREEN_ROWS * SCREEN_COLS];
-    for (int k = 0; k < SCREEN_ROWS * SCREEN_COLS; ++k) saved[k] = static_cast<unsigned short>(vpeek(VSG, k * 2));
+    for (int k = 0; k < SCREEN_ROWS * SCREEN_COLS; ++k)
+        saved[k] = static_cast<unsigned short>(vpeek(VSG, k * 2));
     clear_screen();
     exec_program(cmodule[choice - 1]);
     for (int k = 0; k < SCREEN_ROWS * SCREEN_COLS; ++k) vpoke(VSG, k * 2, saved[k]);

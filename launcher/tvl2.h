@@ -85,8 +85,8 @@ void find_text();
 void find_replace();
 
 // Helpers shared by the editor's files.
-char* line_at(int y);             // start of window row y
-int line_number(int y);           // buffer line of window row y, from 0
+char* line_at(int y);    // start of window row y
+int line_number(int y);  // buffer line of window row y, from 0
 bool line_blank(const char* line);
 bool room_for_lines(int line, int n);  // n lines can open at line without pushing text off
 

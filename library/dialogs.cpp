@@ -186,8 +186,8 @@ static long run_size(const DialogModule& m, WINDOW* wnd, int* sha, const char* b
 
 void dlg_entry_neg_size(const DialogModule& m) {
     int* sha = nullptr;
-    WINDOW* wnd = open_number(m, 23, 34, " Negative Size Entry ", " Negative Short Side:", 23, m.neg_size, *m.ns,
-                              "ngsi    ", &sha);
+    WINDOW* wnd = open_number(m, 23, 34, " Negative Size Entry ", " Negative Short Side:", 23, m.neg_size,
+                              *m.ns, "ngsi    ", &sha);
     if (!wnd) return;
     long v = run_size(m, wnd, sha, m.neg_size);
     double n = v / 100.0;
@@ -218,8 +218,8 @@ void dlg_entry_neg_size(const DialogModule& m) {
 
 void dlg_entry_proj_size(const DialogModule& m) {
     int* sha = nullptr;
-    WINDOW* wnd = open_number(m, 23, 34, " Projection Size Entry ", " Projection Short Side:", 25, m.proj_size,
-                              *m.ps, "prsi    ", &sha);
+    WINDOW* wnd = open_number(m, 23, 34, " Projection Size Entry ", " Projection Short Side:", 25,
+                              m.proj_size, *m.ps, "prsi    ", &sha);
     if (!wnd) return;
     long v = run_size(m, wnd, sha, m.proj_size);
     double p = v / 100.0;

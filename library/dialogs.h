@@ -11,27 +11,27 @@ struct FIELD;
 // buffers and globals, and its own routines. Built afresh by each call, so it
 // always reads the module's current state.
 struct DialogModule {
-    WINDOW* wnd_main;     // main form: values at column 27 of their rows
-    char* neg_iden;       // 30 characters
-    double* time;         // seconds at lens opening *fs; 0 = none
-    short* fs;            // lens opening index 0..7
+    WINDOW* wnd_main;  // main form: values at column 27 of their rows
+    char* neg_iden;    // 30 characters
+    double* time;      // seconds at lens opening *fs; 0 = none
+    short* fs;         // lens opening index 0..7
     double *ns, *ps, *mag;
     double *mag_new, *new_ns, *new_ps;
     int* fs_entered;
-    int* c;               // the module's last key
+    int* c;  // the module's last key
     WINDOW** wnd_entry;
     FIELD** fld;
-    char* ret_neg_iden;   // 30 characters
+    char* ret_neg_iden;                                  // 30 characters
     char *exp_time, *neg_size, *proj_size, *mag_factor;  // 10 characters each
     const char* msk_id;
     const char* msk_time;
-    const char* const* stop;  // 8 lens opening names
-    bool mono;                // monochrome adapter: dialogs keep default colours
+    const char* const* stop;     // 8 lens opening names
+    bool mono;                   // monochrome adapter: dialogs keep default colours
     void (*hide_keys)(bool f2);  // hides the F3..F6 boxes, and F2 when asked
     void (*show_keys)(bool f2);
-    void (*times)();             // recomputes the table of times
+    void (*times)();                    // recomputes the table of times
     int (*move_mag)(WINDOW* wnd_main);  // time to *mag_new; nonzero: refused, error 9 shown
-    void (*error)(int n);        // the module's numbered error window
+    void (*error)(int n);               // the module's numbered error window
 };
 
 // Main-form rows the dialogs rewrite.

@@ -14,8 +14,7 @@
 #define TORVELA_DATADIR "/usr/local/share/torvela"
 #endif
 
-static bool exists(const std::string& path)
-{
+static bool exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
@@ -23,30 +22,23 @@ static bool exists(const std::string& path)
 // The name of dir's entry that matches name: the exact one when present, else
 // the first case-insensitive one in byte order (readdir order is arbitrary, so
 // the choice is made stable), else name as typed.
-static std::string match_component(const std::string& dir, const std::string& name)
-{
+static std::string match_component(const std::string& dir, const std::string& name) {
     std::string full = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
-    if (exists(full))
-        return name;
+    if (exists(full)) return name;
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
-        return name;
+    if (!d) return name;
     std::string best;
     while (struct dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, name.c_str()) == 0 && (best.empty() || best > e->d_name))
-            best = e->d_name;
+        if (strcasecmp(e->d_name, name.c_str()) == 0 && (best.empty() || best > e->d_name)) best = e->d_name;
     }
     closedir(d);
     return best.empty() ? name : best;
 }
 
-bool dos_path(const char* dospath, char* out, int size)
-{
-    if (!out || size <= 0)
-        return false;
+bool dos_path(const char* dospath, char* out, int size) {
+    if (!out || size <= 0) return false;
     out[0] = '\0';
-    if (!dospath)
-        return true;
+    if (!dospath) return true;
     const char* p = dospath;
     std::string result;
     // A drive letter means the root of the file system.
@@ -55,42 +47,32 @@ bool dos_path(const char* dospath, char* out, int size)
         absolute = true;
         p += 2;
     }
-    if (*p == '\\' || *p == '/')
-        absolute = true;
-    if (absolute)
-        result = "/";
+    if (*p == '\\' || *p == '/') absolute = true;
+    if (absolute) result = "/";
     while (*p) {
-        while (*p == '\\' || *p == '/')
-            p++;
+        while (*p == '\\' || *p == '/') p++;
         const char* start = p;
-        while (*p && *p != '\\' && *p != '/')
-            p++;
-        if (p == start)
-            break;
+        while (*p && *p != '\\' && *p != '/') p++;
+        if (p == start) break;
         std::string name(start, p - start);
         std::string matched = match_component(result, name);
-        if (!result.empty() && result != "/")
-            result += "/";
+        if (!result.empty() && result != "/") result += "/";
         result += matched;
     }
-    if (result.size() + 1 > (size_t)size)
-        return false;
+    if (result.size() + 1 > (size_t)size) return false;
     memcpy(out, result.c_str(), result.size() + 1);
     return true;
 }
 
-FILE* dos_fopen(const char* dospath, const char* mode)
-{
+FILE* dos_fopen(const char* dospath, const char* mode) {
     char path[4096];
-    if (!dos_path(dospath, path, sizeof path) || path[0] == '\0')
-        return nullptr;
+    if (!dos_path(dospath, path, sizeof path) || path[0] == '\0') return nullptr;
     return fopen(path, mode);
 }
 
 // A directory opens for reading on Unix but holds no lines; it must not hide
 // the installed file.
-static FILE* open_text_file(const char* dospath)
-{
+static FILE* open_text_file(const char* dospath) {
     FILE* fp = dos_fopen(dospath, "r");
     struct stat st;
     if (fp && (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode))) {
@@ -100,43 +82,34 @@ static FILE* open_text_file(const char* dospath)
     return fp;
 }
 
-FILE* open_help_file(const char* name)
-{
-    if (!name || !*name)
-        return nullptr;
-    if (FILE* fp = open_text_file(name))
-        return fp;
+FILE* open_help_file(const char* name) {
+    if (!name || !*name) return nullptr;
+    if (FILE* fp = open_text_file(name)) return fp;
     // An installed suite: the data directory beside the binaries first, so that
     // an install under any prefix finds its own files, then the configured one.
     const char* self = be_self_dir();
     if (self && *self) {
         std::string beside = std::string(self) + "/../share/torvela/" + name;
-        if (FILE* fp = open_text_file(beside.c_str()))
-            return fp;
+        if (FILE* fp = open_text_file(beside.c_str())) return fp;
     }
     std::string installed = std::string(TORVELA_DATADIR) + "/" + name;
     return open_text_file(installed.c_str());
 }
 
-char* dos_fgets(char* buf, int n, FILE* fp)
-{
-    if (!buf || n <= 0 || !fp)
-        return nullptr;
+char* dos_fgets(char* buf, int n, FILE* fp) {
+    if (!buf || n <= 0 || !fp) return nullptr;
     int len = 0;
     while (len < n - 1) {
         int c = getc(fp);
-        if (c == EOF)
-            break;
+        if (c == EOF) break;
         if (c == 26) {
             // Leave the end-of-file mark in the stream so every later read stops too.
             (void)ungetc(c, fp);
             break;
         }
-        if (c == '\r')
-            continue;
+        if (c == '\r') continue;
         buf[len++] = (char)c;
-        if (c == '\n')
-            break;
+        if (c == '\n') break;
     }
     buf[len] = '\0';
     return len == 0 && n > 1 ? nullptr : buf;

@@ -13,55 +13,39 @@
 int insert_mode = 0;
 int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-static int placeholders(const char* mask)
-{
+static int placeholders(const char* mask) {
     int n = 0;
-    for (; *mask; mask++)
-        n += *mask == '_';
+    for (; *mask; mask++) n += *mask == '_';
     return n;
 }
 
 // Mask index of placeholder v, or of the mask's end when there is none.
-static int mask_pos(const char* mask, int v)
-{
+static int mask_pos(const char* mask, int v) {
     int m = 0;
     for (; mask[m]; m++)
-        if (mask[m] == '_' && v-- == 0)
-            break;
+        if (mask[m] == '_' && v-- == 0) break;
     return m;
 }
 
 // The value's length, never looking beyond its last placeholder.
-static int value_len(const FIELD* fld)
-{
-    return (int)strnlen(fld->fbuff, (size_t)placeholders(fld->fmask));
-}
+static int value_len(const FIELD* fld) { return (int)strnlen(fld->fbuff, (size_t)placeholders(fld->fmask)); }
 
 static bool is_digit(int c) { return c >= '0' && c <= '9'; }
-static bool is_alnum(int c)
-{
-    return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+static bool is_alnum(int c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 static int upper(int c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 
-static void addfield(WINDOW* wnd, FIELD* fld)
-{
-    if (wnd->_ft)
-        wnd->_ft->fnxt = fld;
+static void addfield(WINDOW* wnd, FIELD* fld) {
+    if (wnd->_ft) wnd->_ft->fnxt = fld;
     fld->fprv = wnd->_ft;
-    if (!wnd->_fh)
-        wnd->_fh = fld;
+    if (!wnd->_fh) wnd->_fh = fld;
     wnd->_ft = fld;
 }
 
-FIELD* establish_field(WINDOW* wnd, int col, int row, const char* mask, char* buffer, int type)
-{
+FIELD* establish_field(WINDOW* wnd, int col, int row, const char* mask, char* buffer, int type) {
     wnd = verify_wnd(wnd);
-    if (!wnd || !mask || !buffer)
-        return nullptr;
+    if (!wnd || !mask || !buffer) return nullptr;
     FIELD* fld = new (std::nothrow) FIELD{};
-    if (!fld)
-        return nullptr;
+    if (!fld) return nullptr;
     fld->fmask = mask;
     fld->fbuff = buffer;
     fld->ftype = type;
@@ -71,27 +55,22 @@ FIELD* establish_field(WINDOW* wnd, int col, int row, const char* mask, char* bu
     return fld;
 }
 
-void field_window(FIELD* fld, const char* name, int x, int y)
-{
-    if (!fld)
-        return;
+void field_window(FIELD* fld, const char* name, int x, int y) {
+    if (!fld) return;
     fld->fhwin = name;
     fld->flx = x;
     fld->fly = y;
 }
 
-void wprompt(WINDOW* wnd, int x, int y, const char* text)
-{
+void wprompt(WINDOW* wnd, int x, int y, const char* text) {
     wcursor(wnd, x, y);
-    for (; text && *text; text++)
-        wputchar(wnd, (unsigned char)*text);
+    for (; text && *text; text++) wputchar(wnd, (unsigned char)*text);
 }
 
 // Writes the mask from index m on, placeholder v onward showing the value, in
 // the window's normal colour. Cells go out as they are (a value's tab or line
 // feed is a character here, not a cursor movement).
-static void disp_field(WINDOW* wnd, FIELD* fld, int m, int v)
-{
+static void disp_field(WINDOW* wnd, FIELD* fld, int m, int v) {
     int n = placeholders(fld->fmask);
     for (; fld->fmask[m]; m++) {
         int c = (unsigned char)fld->fmask[m];
@@ -107,20 +86,15 @@ static void disp_field(WINDOW* wnd, FIELD* fld, int m, int v)
 
 static void data_value(WINDOW* wnd, FIELD* fld) { disp_field(wnd, fld, 0, 0); }
 
-void field_tally(WINDOW* wnd)
-{
+void field_tally(WINDOW* wnd) {
     wnd = verify_wnd(wnd);
-    if (!wnd)
-        return;
-    for (FIELD* f = wnd->_fh; f; f = f->fnxt)
-        data_value(wnd, f);
+    if (!wnd) return;
+    for (FIELD* f = wnd->_fh; f; f = f->fnxt) data_value(wnd, f);
 }
 
-void clear_template(WINDOW* wnd)
-{
+void clear_template(WINDOW* wnd) {
     wnd = verify_wnd(wnd);
-    if (!wnd)
-        return;
+    if (!wnd) return;
     for (FIELD* f = wnd->_fh; f; f = f->fnxt) {
         int n = placeholders(f->fmask);
         memset(f->fbuff, ' ', (size_t)n);
@@ -129,11 +103,9 @@ void clear_template(WINDOW* wnd)
     field_tally(wnd);
 }
 
-void init_template(WINDOW* wnd)
-{
+void init_template(WINDOW* wnd) {
     wnd = verify_wnd(wnd);
-    if (!wnd)
-        return;
+    if (!wnd) return;
     for (FIELD* f = wnd->_fh; f;) {
         FIELD* next = f->fnxt;
         delete f;
@@ -142,44 +114,42 @@ void init_template(WINDOW* wnd)
     wnd->_fh = wnd->_ft = nullptr;
 }
 
-int spaces(const char* text)
-{
+int spaces(const char* text) {
     for (; text && *text; text++)
-        if (*text != ' ')
-            return 0;
+        if (*text != ' ') return 0;
     return 1;
 }
 
-int endstroke(int c)
-{
+int endstroke(int c) {
     switch (c) {
-    case TAB: case LF: case ENTER: case ESC:
-    case HOME: case UP: case PGUP: case END: case DOWN: case PGDN:
-        return 1;
-    default:
-        return c >= F1 && c <= F10;
+    case TAB:
+    case LF:
+    case ENTER:
+    case ESC:
+    case HOME:
+    case UP:
+    case PGUP:
+    case END:
+    case DOWN:
+    case PGDN: return 1;
+    default: return c >= F1 && c <= F10;
     }
 }
 
-void right_justify(char* s)
-{
+void right_justify(char* s) {
     int n = (int)strlen(s);
     int i = 0;
-    for (; i < n && (s[i] == ' ' || s[i] == '0'); i++)
-        s[i] = ' ';
-    if (i == n)
-        return;
+    for (; i < n && (s[i] == ' ' || s[i] == '0'); i++) s[i] = ' ';
+    if (i == n) return;
     while (s[n - 1] == ' ') {
         memmove(s + 1, s, (size_t)(n - 1));
         s[0] = ' ';
     }
 }
 
-void right_justify_zero_fill(char* s)
-{
+void right_justify_zero_fill(char* s) {
     int n = (int)strlen(s);
-    if (spaces(s))
-        return;
+    if (spaces(s)) return;
     while (s[n - 1] == ' ') {
         memmove(s + 1, s, (size_t)(n - 1));
         s[0] = '0';
@@ -189,20 +159,15 @@ void right_justify_zero_fill(char* s)
 // Two characters from place i as a number the way atoi reads them: leading
 // blanks skipped, digits up to the first other character. A short value
 // counts as blank beyond its end.
-static int date_part(const char* s, int len, int i)
-{
+static int date_part(const char* s, int len, int i) {
     int v = 0, k = i;
-    while (k < i + 2 && k < len && s[k] == ' ')
-        k++;
-    while (k < i + 2 && k < len && is_digit(s[k]))
-        v = v * 10 + (s[k++] - '0');
+    while (k < i + 2 && k < len && s[k] == ' ') k++;
+    while (k < i + 2 && k < len && is_digit(s[k])) v = v * 10 + (s[k++] - '0');
     return v;
 }
 
-int validate_date(char* s)
-{
-    if (spaces(s))
-        return 0;
+int validate_date(char* s) {
+    if (spaces(s)) return 0;
     int len = (int)strlen(s);
     int day = date_part(s, len, 0), month = date_part(s, len, 2), year = date_part(s, len, 4);
     days[1] = year % 4 ? 28 : 29;
@@ -216,17 +181,13 @@ int validate_date(char* s)
 static void insert_status() { set_cursor_type(insert_mode ? CURSOR_NEAR_BLOCK : CURSOR_THIN); }
 
 // Places v and v + 1, while blank and inside the mask, become "0".
-static void complete_decimals(FIELD* fld, int v, int n)
-{
-    for (int k = 0; k < 2 && v + k < n && fld->fbuff[v + k] == ' '; k++)
-        fld->fbuff[v + k] = '0';
+static void complete_decimals(FIELD* fld, int v, int n) {
+    for (int k = 0; k < 2 && v + k < n && fld->fbuff[v + k] == ' '; k++) fld->fbuff[v + k] = '0';
 }
 
-int read_field(WINDOW* wnd, FIELD* fld, int del)
-{
+int read_field(WINDOW* wnd, FIELD* fld, int del) {
     wnd = verify_wnd(wnd);
-    if (!wnd || !fld)
-        return ESC;
+    if (!wnd || !fld) return ESC;
     const char* mask = fld->fmask;
     char* value = fld->fbuff;
     int type = fld->ftype;
@@ -238,18 +199,15 @@ int read_field(WINDOW* wnd, FIELD* fld, int del)
     while (!done) {
         wcursor(wnd, fld->fcol + m, fld->frow);
         c = get_char();
-        if (type == 'A' || type == 'L')
-            c = upper(c);
+        if (type == 'A' || type == 'L') c = upper(c);
         clear_message();
         if ((c == BS || c == LEFT) && v == 0) {
-            if (c == LEFT)
-                break;
+            if (c == LEFT) break;
             continue;
         }
         if (c == BS || c == LEFT) {
             m = mask_pos(mask, --v);
-            if (c == LEFT)
-                continue;
+            if (c == LEFT) continue;
             c = DEL;  // Backspace goes on to delete what it moved onto
         }
         if (c == DEL) {
@@ -279,8 +237,7 @@ int read_field(WINDOW* wnd, FIELD* fld, int del)
             m = mask_pos(mask, v);
             continue;
         }
-        if (endstroke(c))
-            break;
+        if (endstroke(c)) break;
         bool free_text = type == 'A' || type == 'a' || type == 'L' || type == 'l';
         if (!free_text && !is_digit(c)) {
             error_message("Numbers only");
@@ -290,8 +247,7 @@ int read_field(WINDOW* wnd, FIELD* fld, int del)
             error_message("Alphanumeric only");
             continue;
         }
-        if (c < 1 || c > 255)
-            continue;
+        if (c < 1 || c > 255) continue;
         int len = value_len(fld);
         if (insert_mode && v < len) {
             // Only a full value loses its last character; a shorter one has room.
@@ -306,11 +262,9 @@ int read_field(WINDOW* wnd, FIELD* fld, int del)
         // A character typed past the string end (after deletions and Right)
         // joins the value across blanks, as the screen shows it, instead of
         // standing unseen behind the end.
-        if (v > len)
-            memset(value + len, ' ', (size_t)(v - len));
+        if (v > len) memset(value + len, ' ', (size_t)(v - len));
         value[v] = (char)c;
-        if (v >= len)
-            value[v + 1] = '\0';  // the string end was overwritten; v + 1 <= n
+        if (v >= len) value[v + 1] = '\0';  // the string end was overwritten; v + 1 <= n
         disp_field(wnd, fld, m, v);
         m = mask_pos(mask, ++v);
         if (!mask[m]) {
@@ -318,12 +272,9 @@ int read_field(WINDOW* wnd, FIELD* fld, int del)
             done = true;
         }
     }
-    if (type == 'D' && c != ESC && validate_date(value))
-        return -1;
-    if (c == ESC || type == 'A' || type == 'a')
-        return c;
-    if (type == 'C')
-        complete_decimals(fld, v, n);
+    if (type == 'D' && c != ESC && validate_date(value)) return -1;
+    if (c == ESC || type == 'A' || type == 'a') return c;
+    if (type == 'C') complete_decimals(fld, v, n);
     if (type == 'Z' || type == 'D')
         right_justify_zero_fill(value);
     else
@@ -335,19 +286,15 @@ int read_field(WINDOW* wnd, FIELD* fld, int del)
 // True when some field can take the cursor; a template of protected fields
 // only (or of masks without a placeholder, which are left at once) would keep
 // the dialog going round forever without reading a key.
-static bool has_open_field(WINDOW* wnd)
-{
+static bool has_open_field(WINDOW* wnd) {
     for (FIELD* f = wnd->_fh; f; f = f->fnxt)
-        if (!f->fprot && placeholders(f->fmask) > 0)
-            return true;
+        if (!f->fprot && placeholders(f->fmask) > 0) return true;
     return false;
 }
 
-int data_entry(WINDOW* wnd, int del, int enter)
-{
+int data_entry(WINDOW* wnd, int del, int enter) {
     wnd = verify_wnd(wnd);
-    if (!wnd || !has_open_field(wnd))
-        return ESC;
+    if (!wnd || !has_open_field(wnd)) return ESC;
     int savekey = helpkey;
     field_tally(wnd);
     FIELD* fld = wnd->_fh;
@@ -361,8 +308,7 @@ int data_entry(WINDOW* wnd, int del, int enter)
             wnd->wcolor[NORMAL] = wnd->wcolor[ACCENT];
             data_value(wnd, fld);
             exitkey = read_field(wnd, fld, del);
-            if (exitkey != ESC && fld->fvalid && fld->fvalid(fld->fbuff))
-                continue;
+            if (exitkey != ESC && fld->fvalid && fld->fvalid(fld->fbuff)) continue;
         } else {
             exitkey = RIGHT;
         }
@@ -400,9 +346,7 @@ int data_entry(WINDOW* wnd, int del, int enter)
                 pos = enter;
             }
             break;
-        default:
-            done = endstroke(exitkey);
-            break;
+        default: done = endstroke(exitkey); break;
         }
     }
     helpkey = savekey;

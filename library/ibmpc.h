@@ -15,8 +15,16 @@ enum : int {
     ESC = 27,
     SHIFT_TAB = 143,
     ALT_D = 160,
-    F1 = 187, F2 = 188, F3 = 189, F4 = 190, F5 = 191,
-    F6 = 192, F7 = 193, F8 = 194, F9 = 195, F10 = 196,
+    F1 = 187,
+    F2 = 188,
+    F3 = 189,
+    F4 = 190,
+    F5 = 191,
+    F6 = 192,
+    F7 = 193,
+    F8 = 194,
+    F9 = 195,
+    F10 = 196,
     HOME = 199,
     UP = 200,
     PGUP = 201,
@@ -45,16 +53,16 @@ enum : int {
 constexpr int SCREEN_COLS = 80;
 constexpr int SCREEN_ROWS = 25;
 
-extern int helpkey;            // key that calls helpfunc; 0 = none
-extern void (*helpfunc)();     // registered help display, or null
-extern int helping;            // 1 while helpfunc runs
-extern char attrib;            // attribute used by clear_screen
+extern int helpkey;         // key that calls helpfunc; 0 = none
+extern void (*helpfunc)();  // registered help display, or null
+extern int helping;         // 1 while helpfunc runs
+extern char attrib;         // attribute used by clear_screen
 
-void cursor(int x, int y);     // row 25 parks the cursor off the screen
+void cursor(int x, int y);  // row 25 parks the cursor off the screen
 void curr_cursor(int* x, int* y);
 void set_cursor_type(int t);
 void clear_screen();
-int vmode();                   // 7 = monochrome, anything else colour
+int vmode();  // 7 = monochrome, anything else colour
 int scroll_lock();
 void vpoke(int seg, int offset, int cell);
 int vpeek(int seg, int offset);

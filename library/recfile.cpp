@@ -127,8 +127,8 @@ bool append_record(FILE* fp, const unsigned char* rec, int recsize) {
     static const unsigned char zeros[512] = {};
     int fd = fileno(fp);
     struct stat st;
-    if (fd < 0 || recsize <= 0 || recsize > static_cast<int>(sizeof zeros) ||
-        std::fflush(fp) != 0 || ::fstat(fd, &st) != 0)
+    if (fd < 0 || recsize <= 0 || recsize > static_cast<int>(sizeof zeros) || std::fflush(fp) != 0 ||
+        ::fstat(fd, &st) != 0)
         return false;
     long len = static_cast<long>(st.st_size);
     long pad = len % recsize ? recsize - len % recsize : 0;
@@ -154,9 +154,9 @@ static void close_path(char* path_name) {
     }
 }
 
-int file_dialog(bool reading, char* path_name, char* file_name, char* ret_neg_iden,
-                const char* msk_path_name, const char* msk_file_name, const char* msk_id,
-                bool mono, void (*show_error)(int), WINDOW** wnd_entry) {
+int file_dialog(bool reading, char* path_name, char* file_name, char* ret_neg_iden, const char* msk_path_name,
+                const char* msk_file_name, const char* msk_id, bool mono, void (*show_error)(int),
+                WINDOW** wnd_entry) {
     std::memset(path_name, 0, REC_PATH_SIZE);
     std::memset(file_name, 0, REC_FILE_SIZE);
     if (reading) std::memset(ret_neg_iden, 0, REC_ID_BYTES);
@@ -231,8 +231,7 @@ int duplicate_menu(bool mono) {
 
 // ---- read and save ------------------------------------------------------
 
-int read_record_file(const char* total_file_name, const char* id, unsigned char* rec,
-                     int recsize) {
+int read_record_file(const char* total_file_name, const char* id, unsigned char* rec, int recsize) {
     FILE* fp = dos_fopen(total_file_name, "rb");
     if (!fp) return 4;
     struct stat st;
@@ -248,8 +247,8 @@ int read_record_file(const char* total_file_name, const char* id, unsigned char*
     return found ? 0 : 5;
 }
 
-int save_record_file(const char* total_file_name, const char* id, const unsigned char* rec,
-                     int recsize, bool mono) {
+int save_record_file(const char* total_file_name, const char* id, const unsigned char* rec, int recsize,
+                     bool mono) {
     FILE* fp = dos_fopen(total_file_name, "r+b");
     bool ok;
     if (!fp) {

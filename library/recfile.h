@@ -8,10 +8,10 @@
 struct WINDOW;
 
 // Sizes of the file dialog's buffers in both modules.
-constexpr int REC_ID_BYTES = 30;      // identifier field at the start of every record
-constexpr int REC_PATH_SIZE = 51;     // path_name
-constexpr int REC_FILE_SIZE = 9;      // file_name
-constexpr int REC_TOTAL_SIZE = 70;    // total_file_name
+constexpr int REC_ID_BYTES = 30;    // identifier field at the start of every record
+constexpr int REC_PATH_SIZE = 51;   // path_name
+constexpr int REC_FILE_SIZE = 9;    // file_name
+constexpr int REC_TOTAL_SIZE = 70;  // total_file_name
 
 // Field codecs. Text fields: written up to their NUL with zeros behind it and
 // a NUL in the last byte at the latest; read up to the first NUL or the
@@ -44,23 +44,22 @@ bool append_record(FILE* fp, const unsigned char* rec, int recsize);
 // filled (error 6 / 7 through show_error otherwise), closes the path with a
 // backslash, and returns the key that ended the entry (F2 = abandoned).
 // wnd_entry, when not null, holds the dialog window while it is open.
-int file_dialog(bool reading, char* path_name, char* file_name, char* ret_neg_iden,
-                const char* msk_path_name, const char* msk_file_name, const char* msk_id,
-                bool mono, void (*show_error)(int), WINDOW** wnd_entry);
+int file_dialog(bool reading, char* path_name, char* file_name, char* ret_neg_iden, const char* msk_path_name,
+                const char* msk_file_name, const char* msk_id, bool mono, void (*show_error)(int),
+                WINDOW** wnd_entry);
 // path + file + ext into out (REC_TOTAL_SIZE bytes).
 void total_name(char* out, const char* path_name, const char* file_name, const char* ext);
 
 // Reads the first record with identifier id from the file into rec. Returns 0
 // when found, or the error to show: 4 the file cannot be opened, 5 no whole
 // record with that identifier.
-int read_record_file(const char* total_file_name, const char* id, unsigned char* rec,
-                     int recsize);
+int read_record_file(const char* total_file_name, const char* id, unsigned char* rec, int recsize);
 // Saves rec (identifier id) into the file: replaces the first record with the
 // same identifier in place when the user chooses so in the duplicate menu,
 // else appends; a new file gets the record as its only one. Returns 0, or 4
 // when the file can be neither opened nor created or a write failed.
-int save_record_file(const char* total_file_name, const char* id, const unsigned char* rec,
-                     int recsize, bool mono);
+int save_record_file(const char* total_file_name, const char* id, const unsigned char* rec, int recsize,
+                     bool mono);
 // Writes a text field of a record at the window's text cursor, up to n
 // characters or its NUL. A line feed (which would move on to the next form
 // row, or scroll the window) shows as a blank: records may come from

@@ -16,8 +16,7 @@
 // The shadow's cells in their fixed order: the row below the window shifted one
 // right (w cells), then the column right of it from the second row (h - 1 cells).
 // Cells off the screen are reported as -1 so they are neither written nor restored.
-static int shadow_cell(const WINDOW* wnd, int i)
-{
+static int shadow_cell(const WINDOW* wnd, int i) {
     int x, y;
     if (i < wnd->_ww) {
         x = wnd->_wx + 1 + i;
@@ -26,26 +25,20 @@ static int shadow_cell(const WINDOW* wnd, int i)
         x = wnd->_wx + wnd->_ww;
         y = wnd->_wy + 1 + (i - wnd->_ww);
     }
-    if (x < 0 || x >= SCREEN_COLS || y < 0 || y >= SCREEN_ROWS)
-        return -1;
+    if (x < 0 || x >= SCREEN_COLS || y < 0 || y >= SCREEN_ROWS) return -1;
     return y * 160 + x * 2;
 }
 
-int* shadow_on(WINDOW* wnd)
-{
+int* shadow_on(WINDOW* wnd) {
     wnd = verify_wnd(wnd);
-    if (!wnd)
-        return nullptr;
+    if (!wnd) return nullptr;
     int n = wnd->_ww + wnd->_wh;
     int* sha = new (std::nothrow) int[n];
-    if (!sha)
-        return nullptr;
-    for (int i = 0; i < n; i++)
-        sha[i] = 0;
+    if (!sha) return nullptr;
+    for (int i = 0; i < n; i++) sha[i] = 0;
     for (int i = 0; i < n - 1; i++) {
         int off = shadow_cell(wnd, i);
-        if (off < 0)
-            continue;
+        if (off < 0) continue;
         int cell = vpeek(VSG, off);
         sha[i] = cell;
         vpoke(VSG, off, (cell & 0xFF) | 0x0700);
@@ -53,17 +46,14 @@ int* shadow_on(WINDOW* wnd)
     return sha;
 }
 
-void shadow_off(WINDOW* wnd, int* sha)
-{
-    if (!sha)
-        return;
+void shadow_off(WINDOW* wnd, int* sha) {
+    if (!sha) return;
     wnd = verify_wnd(wnd);
     if (wnd) {
         int n = wnd->_ww + wnd->_wh;
         for (int i = 0; i < n - 1; i++) {
             int off = shadow_cell(wnd, i);
-            if (off >= 0)
-                vpoke(VSG, off, sha[i]);
+            if (off >= 0) vpoke(VSG, off, sha[i]);
         }
     }
     delete[] sha;
@@ -71,14 +61,11 @@ void shadow_off(WINDOW* wnd, int* sha)
 
 int printer_status() { return be_printer_status() == 0x90 ? 1 : 0; }
 
-void printer_write(const char* bytes, int n)
-{
-    if (bytes && n > 0)
-        be_printer_write(bytes, (std::size_t)n);
+void printer_write(const char* bytes, int n) {
+    if (bytes && n > 0) be_printer_write(bytes, (std::size_t)n);
 }
 
-void printer_printf(const char* fmt, ...)
-{
+void printer_printf(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     va_list again;
@@ -93,31 +80,24 @@ void printer_printf(const char* fmt, ...)
     va_end(again);
 }
 
-void date_text(char* out)
-{
+void date_text(char* out) {
     static const char* const months[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                            "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     int year = 0, month = 1, day = 1;
     be_today(&year, &month, &day);
-    if (month < 1 || month > 12)
-        month = 1;
+    if (month < 1 || month > 12) month = 1;
     (void)snprintf(out, 12, "%02d %s %04d", day, months[month - 1], year);
 }
 
-static void put_text(WINDOW* wnd, const char* s)
-{
-    for (; *s; s++)
-        wputchar(wnd, (unsigned char)*s);
+static void put_text(WINDOW* wnd, const char* s) {
+    for (; *s; s++) wputchar(wnd, (unsigned char)*s);
 }
 
-void error_window(const char* msg, const char* topic, int row, bool shadow, int waitkey,
-                  const char* errhelp, const char* ownhelp, bool mono)
-{
+void error_window(const char* msg, const char* topic, int row, bool shadow, int waitkey, const char* errhelp,
+                  const char* ownhelp, bool mono) {
     // The launcher keeps its own file, which holds its error topics too.
-    if (errhelp)
-        load_help(errhelp);
-    if (topic)
-        set_help(topic, 1, 1);
+    if (errhelp) load_help(errhelp);
+    if (topic) set_help(topic, 1, 1);
     WINDOW* wnd = establish_window(5, row, 3, 70);
     int* sha = nullptr;
     if (wnd) {
@@ -130,34 +110,26 @@ void error_window(const char* msg, const char* topic, int row, bool shadow, int 
         }
         set_title(wnd, " ERROR CONDITION ");
         display_window(wnd);
-        if (shadow)
-            sha = shadow_on(wnd);
+        if (shadow) sha = shadow_on(wnd);
         int n = msg ? (int)strlen(msg) : 0;
-        for (int i = 34 - n / 2; i > 0; i--)
-            wputchar(wnd, ' ');
-        if (msg)
-            put_text(wnd, msg);
+        for (int i = 34 - n / 2; i > 0; i--) wputchar(wnd, ' ');
+        if (msg) put_text(wnd, msg);
     }
     // Even without a window the key is awaited, so a caller's retry loop stays paced.
-    while (get_char() != waitkey) {
-    }
+    while (get_char() != waitkey) {}
     if (wnd) {
         shadow_off(wnd, sha);
         delete_window(wnd);
     }
-    if (errhelp && ownhelp)
-        load_help(ownhelp);
+    if (errhelp && ownhelp) load_help(ownhelp);
 }
 
-WINDOW* fkey_box(int col, int key, const char* label, bool mono)
-{
+WINDOW* fkey_box(int col, int key, const char* label, bool mono) {
     // The window keeps the title pointer, so the names live as long as the program.
     static const char* const names[7] = {" F1 ", " F2 ", " F3 ", " F4 ", " F5 ", " F6 ", " F7 "};
-    if (key < 1 || key > 7)
-        return nullptr;
+    if (key < 1 || key > 7) return nullptr;
     WINDOW* wnd = establish_window(col, 23, 3, 10);
-    if (!wnd)
-        return nullptr;
+    if (!wnd) return nullptr;
     set_border(wnd, 1);
     if (mono)
         set_colors(wnd, ALL, WHITE, BLACK, DIM);

@@ -21,8 +21,8 @@ void date_text(char* out);
 // 70-column window at (5, row); colours by the monochrome rule; waits for
 // waitkey. With shadow it has a shadow. With errhelp non-null the help file is
 // switched to errhelp with topic selected at (1, 1) and back to ownhelp afterwards.
-void error_window(const char* msg, const char* topic, int row, bool shadow, int waitkey,
-                  const char* errhelp, const char* ownhelp, bool mono);
+void error_window(const char* msg, const char* topic, int row, bool shadow, int waitkey, const char* errhelp,
+                  const char* ownhelp, bool mono);
 
 // One function-key box: 3 x 10 at column col, row 23 (pulled to 22), double
 // frame, title " Fk ", label written with "%s"; colours by the monochrome rule.

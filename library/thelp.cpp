@@ -19,28 +19,22 @@ FILE* helpfp = nullptr;
 constexpr int MAX_SECTIONS = 25;
 constexpr int LINE_SIZE = 80;  // 79 characters with the line feed, and the NUL
 
-void getline(char* line)
-{
-    if (!helpfp || !dos_fgets(line, LINE_SIZE, helpfp))
-        (void)snprintf(line, LINE_SIZE, "<end>");
+void getline(char* line) {
+    if (!helpfp || !dos_fgets(line, LINE_SIZE, helpfp)) (void)snprintf(line, LINE_SIZE, "<end>");
 }
 
 static bool starts_section(const char* line) { return line[0] == '<'; }
 static bool ends_file(const char* line) { return strncmp(line, "<end>", 5) == 0; }
 
 // The 8 characters after "<"; a header line that ends sooner is blank-padded.
-static void section_name(const char* line, char* name)
-{
+static void section_name(const char* line, char* name) {
     int i = 0;
-    for (; i < 8 && line[i + 1] && line[i + 1] != '\n'; i++)
-        name[i] = line[i + 1];
-    for (; i < 8; i++)
-        name[i] = ' ';
+    for (; i < 8 && line[i + 1] && line[i + 1] != '\n'; i++) name[i] = line[i + 1];
+    for (; i < 8; i++) name[i] = ' ';
     name[8] = '\0';
 }
 
-static void build_index()
-{
+static void build_index() {
     char line[LINE_SIZE];
     getline(line);
     while (hp < MAX_SECTIONS && !ends_file(line)) {
@@ -57,41 +51,33 @@ static void build_index()
         while (!starts_section(line)) {
             e.h++;
             int w = (int)strlen(line) + 2;
-            if (w > e.w)
-                e.w = w;
+            if (w > e.w) e.w = w;
             getline(line);
         }
         hp++;
     }
 }
 
-void load_help(const char* name)
-{
-    if (!name)
-        return;
-    if (strlen(name) < sizeof helpname && strcmp(name, helpname) == 0)
-        return;
+void load_help(const char* name) {
+    if (!name) return;
+    if (strlen(name) < sizeof helpname && strcmp(name, helpname) == 0) return;
     helpfunc = help;
     helpkey = F1;
-    if (helpfp)
-        (void)fclose(helpfp);
+    if (helpfp) (void)fclose(helpfp);
     helpfp = nullptr;
     hp = 0;
     (void)snprintf(helpname, sizeof helpname, "%s", name);
     helpfp = open_help_file(name);
-    if (helpfp)
-        build_index();
+    if (helpfp) build_index();
     // A section index of the previous file means nothing in this one.
     ch = hp;
 }
 
-void set_help(const char* name, int x, int y)
-{
+void set_help(const char* name, int x, int y) {
     hx = x;
     hy = y;
     ch = hp;
-    if (!name)
-        return;
+    if (!name) return;
     for (int i = 0; i < hp; i++) {
         if (strncmp(hps[i].hname, name, 8) == 0) {
             ch = i;
@@ -100,10 +86,8 @@ void set_help(const char* name, int x, int y)
     }
 }
 
-void help()
-{
-    if (hp == 0 || ch < 0 || ch >= hp || !helpfp)
-        return;
+void help() {
+    if (hp == 0 || ch < 0 || ch >= hp || !helpfp) return;
     const helps& e = hps[ch];
     int cx, cy;
     curr_cursor(&cx, &cy);
@@ -127,18 +111,15 @@ void help()
         if (starts_section(line))  // the file changed since it was indexed
             break;
         // Written as it stands: a help text is not a format.
-        for (const char* p = line; *p; p++)
-            wputchar(wnd, (unsigned char)*p);
+        for (const char* p = line; *p; p++) wputchar(wnd, (unsigned char)*p);
     }
     wcursor(wnd, 0, wnd->_wh - 3);
     cursor(0, 25);
-    for (const char* p = "[F1] to exit from HELP"; *p; p++)
-        wputchar(wnd, *p);
+    for (const char* p = "[F1] to exit from HELP"; *p; p++) wputchar(wnd, *p);
 
     // The mouse chord can open help while a field has taken the key away
     // (helpkey 0); F1 then closes it.
-    for (int c = get_char(); c != helpkey && !(helpkey == 0 && c == F1); c = get_char())
-        con_putc(7);
+    for (int c = get_char(); c != helpkey && !(helpkey == 0 && c == F1); c = get_char()) con_putc(7);
 
     shadow_off(wnd, sha);
     delete_window(wnd);

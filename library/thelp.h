@@ -11,10 +11,10 @@ struct helps {
 };
 
 extern helps hps[26];
-extern int hp;            // sections indexed
-extern int ch;            // current section; hp when none
-extern int hx, hy;        // help window position
-extern char helpname[64]; // help file loaded
+extern int hp;             // sections indexed
+extern int ch;             // current section; hp when none
+extern int hx, hy;         // help window position
+extern char helpname[64];  // help file loaded
 extern FILE* helpfp;
 
 void load_help(const char* name);

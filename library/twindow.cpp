@@ -20,10 +20,8 @@ int VSG = 0xB800;
 // bottom-left, side, line (code page 437).
 enum { TL, TR, BR, BL, SIDE, LINE };
 static constexpr unsigned char wcs[5][6] = {
-    {0xDA, 0xBF, 0xD9, 0xC0, 0xB3, 0xC4},
-    {0xC9, 0xBB, 0xBC, 0xC8, 0xBA, 0xCD},
-    {0xD6, 0xB7, 0xBD, 0xD3, 0xBA, 0xC4},
-    {0xD5, 0xB8, 0xBE, 0xD4, 0xB3, 0xCD},
+    {0xDA, 0xBF, 0xD9, 0xC0, 0xB3, 0xC4}, {0xC9, 0xBB, 0xBC, 0xC8, 0xBA, 0xCD},
+    {0xD6, 0xB7, 0xBD, 0xD3, 0xBA, 0xC4}, {0xD5, 0xB8, 0xBE, 0xD4, 0xB3, 0xCD},
     {0xC2, 0xC2, 0xD9, 0xC0, 0xB3, 0xC4},
 };
 
@@ -34,24 +32,32 @@ static int cell_of(int ch, int attr) { return ((attr & 0xFF) << 8) | (ch & 0xFF)
 static void add_list(WINDOW* wnd) {
     wnd->_nx = nullptr;
     wnd->_pv = listtail;
-    if (listtail) listtail->_nx = wnd;
-    else listhead = wnd;
+    if (listtail)
+        listtail->_nx = wnd;
+    else
+        listhead = wnd;
     listtail = wnd;
 }
 
 static void beg_list(WINDOW* wnd) {
     wnd->_pv = nullptr;
     wnd->_nx = listhead;
-    if (listhead) listhead->_pv = wnd;
-    else listtail = wnd;
+    if (listhead)
+        listhead->_pv = wnd;
+    else
+        listtail = wnd;
     listhead = wnd;
 }
 
 static void remove_list(WINDOW* wnd) {
-    if (wnd->_pv) wnd->_pv->_nx = wnd->_nx;
-    else listhead = wnd->_nx;
-    if (wnd->_nx) wnd->_nx->_pv = wnd->_pv;
-    else listtail = wnd->_pv;
+    if (wnd->_pv)
+        wnd->_pv->_nx = wnd->_nx;
+    else
+        listhead = wnd->_nx;
+    if (wnd->_nx)
+        wnd->_nx->_pv = wnd->_pv;
+    else
+        listtail = wnd->_pv;
     wnd->_nx = wnd->_pv = nullptr;
 }
 
@@ -59,8 +65,10 @@ static void remove_list(WINDOW* wnd) {
 static void insert_list(WINDOW* wnd, WINDOW* after) {
     wnd->_pv = after;
     wnd->_nx = after->_nx;
-    if (after->_nx) after->_nx->_pv = wnd;
-    else listtail = wnd;
+    if (after->_nx)
+        after->_nx->_pv = wnd;
+    else
+        listtail = wnd;
     after->_nx = wnd;
 }
 
@@ -108,8 +116,10 @@ static int cell_get(const WINDOW* wnd, int x, int y) {
 static void cell_put(const WINDOW* wnd, int x, int y, int cell) {
     CellAddr a;
     if (!waddr(wnd, x, y, a)) return;
-    if (a.buf) *a.buf = static_cast<unsigned short>(cell);
-    else vpoke(VSG, a.offset, cell);
+    if (a.buf)
+        *a.buf = static_cast<unsigned short>(cell);
+    else
+        vpoke(VSG, a.offset, cell);
 }
 
 int dget(WINDOW* wnd, int x, int y) {
@@ -141,7 +151,8 @@ static void dtitle(WINDOW* wnd) {
     int n = wnd->_tl ? static_cast<int>(std::strlen(wnd->_tl)) : 0;
     int x = 1;
     if (n <= inner)
-        for (int k = 0; k < (inner - n) / 2; ++k) cell_put(wnd, x++, 0, cell_of(f[LINE], wnd->wcolor[BORDER]));
+        for (int k = 0; k < (inner - n) / 2; ++k)
+            cell_put(wnd, x++, 0, cell_of(f[LINE], wnd->wcolor[BORDER]));
     for (int k = 0; k < n && x < wnd->_ww - 1; ++k)
         cell_put(wnd, x++, 0, cell_of(static_cast<unsigned char>(wnd->_tl[k]), wnd->wcolor[TITLE]));
     while (x < wnd->_ww - 1) cell_put(wnd, x++, 0, cell_of(f[LINE], wnd->wcolor[BORDER]));
@@ -293,8 +304,10 @@ void repos_wnd(WINDOW* wnd, int x, int y, int z) {
     nw->_ft = old->_ft;
     if (z != 1) {
         remove_list(nw);
-        if (z == 0) insert_list(nw, old);
-        else beg_list(nw);
+        if (z == 0)
+            insert_list(nw, old);
+        else
+            beg_list(nw);
     }
     for (int yy = 0; yy < old->_wh; ++yy)
         for (int xx = 0; xx < old->_ww; ++xx) cell_put(nw, xx, yy, cell_get(old, xx, yy));
@@ -333,8 +346,10 @@ void wputchar(WINDOW* wnd, int c) {
     if (!w) return;
     c &= 0xFF;
     if (c == '\n') {
-        if (w->_wsp >= w->_wh - 3) scroll(w, UP);
-        else ++w->_wsp;
+        if (w->_wsp >= w->_wh - 3)
+            scroll(w, UP);
+        else
+            ++w->_wsp;
         w->_cr = 0;
     } else if (c == '\t') {
         while (w->_cr + 1 < w->_ww - 1) {

@@ -30,7 +30,7 @@ WINDOW* wnd_filter = nullptr;
 FILTER old_filter = {}, new_filter = {};
 char yel[3] = "", cya[3] = "", mag[3] = "", red[3] = "", gre[3] = "", blu[3] = "";
 char msk_filter[3] = "__";
-WINDOW *wnd_F1 = nullptr, *wnd_F2 = nullptr, *wnd_F3 = nullptr, *wnd_F4 = nullptr,
-       *wnd_F5 = nullptr, *wnd_F6 = nullptr;
+WINDOW *wnd_F1 = nullptr, *wnd_F2 = nullptr, *wnd_F3 = nullptr, *wnd_F4 = nullptr, *wnd_F5 = nullptr,
+       *wnd_F6 = nullptr;
 
 }  // namespace slidexp

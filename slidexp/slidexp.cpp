@@ -62,13 +62,31 @@ static WINDOW* filter_window(bool mono, int** shadow) {
 // position number replaces it so that the loop goes on.
 static void enter_entry() {
     switch (pointer) {
-    case 1: entry_id(); c = 1; break;
-    case 2: entry_time(); c = 2; break;
+    case 1:
+        entry_id();
+        c = 1;
+        break;
+    case 2:
+        entry_time();
+        c = 2;
+        break;
     case 3: get_fstop(); break;
-    case 4: entry_negsize(); c = 4; break;
-    case 5: entry_projsize(); c = 5; break;
-    case 6: entry_mag(); c = 6; break;
-    case 7: entry_filter(); c = 7; break;
+    case 4:
+        entry_negsize();
+        c = 4;
+        break;
+    case 5:
+        entry_projsize();
+        c = 5;
+        break;
+    case 6:
+        entry_mag();
+        c = 6;
+        break;
+    case 7:
+        entry_filter();
+        c = 7;
+        break;
     default: break;
     }
 }

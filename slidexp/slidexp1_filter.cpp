@@ -14,9 +14,9 @@ namespace slidexp {
 // down the right one: the order of movement in the dialog.
 struct FilterField {
     const char* prompt;
-    int px, py;   // prompt position
-    int fx, fy;   // field position
-    int wx;       // value column in the filter pack window
+    int px, py;  // prompt position
+    int fx, fy;  // field position
+    int wx;      // value column in the filter pack window
     char* buf;
     float FILTER::*value;
 };
@@ -62,7 +62,8 @@ void entry_filter() {
     set_cursor_type(CURSOR_NORMAL);
     c = data_entry(wnd_entry, 0, 6);
     if (c != F2) {
-        for (const FilterField& f : filter_fields) new_filter.*f.value = static_cast<float>(field_digits(f.buf));
+        for (const FilterField& f : filter_fields)
+            new_filter.*f.value = static_cast<float>(field_digits(f.buf));
         // The first pack of a slide is the pack of its test print: the time
         // belongs to it already. A refused move keeps pack and time.
         bool refused = false;

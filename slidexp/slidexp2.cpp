@@ -90,7 +90,10 @@ static void show_record() {
     clear_value(14, 6);
     wprintf(wnd_MAIN, "%3.2f", data.mag);
 
-    struct { float v; int x, y; } pack[] = {
+    struct {
+        float v;
+        int x, y;
+    } pack[] = {
         {old_filter.mag, 12, 0}, {old_filter.cya, 12, 1}, {old_filter.yel, 12, 2},
         {old_filter.red, 32, 0}, {old_filter.gre, 32, 1}, {old_filter.blu, 32, 2},
     };
@@ -102,8 +105,8 @@ static void show_record() {
 
 void retrieve_record() {
     file_keys(false);
-    int key = file_dialog(true, path_name, file_name, ret_neg_iden, msk_path_name,
-                          msk_file_name, msk_id, graphdriver == 7, tvl_error, &wnd_entry);
+    int key = file_dialog(true, path_name, file_name, ret_neg_iden, msk_path_name, msk_file_name, msk_id,
+                          graphdriver == 7, tvl_error, &wnd_entry);
     if (key != F2) {
         total_name(total_file_name, path_name, file_name, ".COS");
         unsigned char rec[COS_RECORD];
@@ -126,8 +129,8 @@ void save_record() {
         return;
     }
     file_keys(false);
-    int key = file_dialog(false, path_name, file_name, nullptr, msk_path_name, msk_file_name,
-                          msk_id, graphdriver == 7, tvl_error, &wnd_entry);
+    int key = file_dialog(false, path_name, file_name, nullptr, msk_path_name, msk_file_name, msk_id,
+                          graphdriver == 7, tvl_error, &wnd_entry);
     if (key != F2) {
         total_name(total_file_name, path_name, file_name, ".COS");
         unsigned char rec[COS_RECORD];

@@ -126,17 +126,30 @@ std::string cp437(const std::string& utf8) {
         unsigned char b = static_cast<unsigned char>(utf8[k]);
         char32_t u;
         int len;
-        if (b < 0x80) { u = b; len = 1; }
-        else if ((b & 0xE0) == 0xC0) { u = b & 0x1F; len = 2; }
-        else if ((b & 0xF0) == 0xE0) { u = b & 0x0F; len = 3; }
-        else { u = b & 0x07; len = 4; }
+        if (b < 0x80) {
+            u = b;
+            len = 1;
+        } else if ((b & 0xE0) == 0xC0) {
+            u = b & 0x1F;
+            len = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            u = b & 0x0F;
+            len = 3;
+        } else {
+            u = b & 0x07;
+            len = 4;
+        }
         for (int m = 1; m < len && k + m < utf8.size(); ++m) u = (u << 6) | (utf8[k + m] & 0x3F);
         k += len;
         int code = '?';
-        if (u < 0x80) code = static_cast<int>(u);
+        if (u < 0x80)
+            code = static_cast<int>(u);
         else
             for (int c = 128; c < 256; ++c)
-                if (cp437_unicode[c] == u) { code = c; break; }
+                if (cp437_unicode[c] == u) {
+                    code = c;
+                    break;
+                }
         out += static_cast<char>(code);
     }
     return out;

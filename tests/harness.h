@@ -25,9 +25,9 @@ struct Screen {
     script::Snapshot s;
     int ch(int x, int y) const { return s.cells[y * 80 + x] & 0xFF; }
     int attr(int x, int y) const { return s.cells[y * 80 + x] >> 8; }
-    std::string row(int y) const;                     // 80 CP437 bytes
-    std::string text(int x, int y, int n) const;      // n bytes from (x, y)
-    std::string dump() const;                         // all rows, for failure messages
+    std::string row(int y) const;                 // 80 CP437 bytes
+    std::string text(int x, int y, int n) const;  // n bytes from (x, y)
+    std::string dump() const;                     // all rows, for failure messages
 };
 
 struct Run {
@@ -40,8 +40,8 @@ struct Run {
 
 // Runs program_main in a child process inside workdir. A program that neither
 // waits nor ends within timeout_s is killed (reported in signal).
-Run run(int (*program_main)(), const Script& s, const std::string& workdir,
-        script::Options opt = {}, int timeout_s = 60);
+Run run(int (*program_main)(), const Script& s, const std::string& workdir, script::Options opt = {},
+        int timeout_s = 60);
 
 // A fresh directory that is removed with everything in it when it goes.
 struct TempDir {
@@ -54,7 +54,7 @@ struct TempDir {
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;  // "" when missing
     bool exists(const std::string& name) const;
-    void copy_data(const std::string& name) const;    // a shipped file from data/
+    void copy_data(const std::string& name) const;  // a shipped file from data/
 };
 
 // The shipped data directory of the source tree.

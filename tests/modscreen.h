@@ -63,8 +63,8 @@ inline void expect_fkey(const harness::Screen& s, const Fkey& k, int attr) {
 inline void expect_shadow(const harness::Screen& s, int x, int y, int w, int h) {
     for (int i = x + 1; i <= x + w && i < 80; ++i) EXPECT_EQ(s.attr(i, y + h), 0x07) << i << "," << y + h;
     for (int j = y + 1; j < y + h; ++j) EXPECT_EQ(s.attr(x + w, j), 0x07) << x + w << "," << j;
-    EXPECT_NE(s.attr(x, y + h), 0x07);      // bottom-left corner below stays
-    EXPECT_NE(s.attr(x + w, y), 0x07);      // top-right corner beside stays
+    EXPECT_NE(s.attr(x, y + h), 0x07);  // bottom-left corner below stays
+    EXPECT_NE(s.attr(x + w, y), 0x07);  // top-right corner beside stays
 }
 
 inline bool blank_screen(const harness::Screen& s) {

@@ -2,8 +2,8 @@
 // records built and taken apart byte by byte here, independently of the
 // modules' own codecs, and the key scripts of the file dialogs.
 #pragma once
-#include <cstdint>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -75,8 +75,8 @@ struct Bw {
 };
 
 inline std::string bwn(const Bw& r) {
-    std::string s = text(r.id, 30) + text(r.date, 12) + f64(r.time) + i16(r.fs) + f64(r.ns) +
-                    f64(r.ps) + f64(r.mag) + text(r.paper, 71) + text(r.contrast, 40) + i16(r.speed);
+    std::string s = text(r.id, 30) + text(r.date, 12) + f64(r.time) + i16(r.fs) + f64(r.ns) + f64(r.ps) +
+                    f64(r.mag) + text(r.paper, 71) + text(r.contrast, 40) + i16(r.speed);
     return s;
 }
 
@@ -93,27 +93,27 @@ struct Cs {
 };
 
 inline std::string cos(const Cs& r) {
-    return text(r.id, 30) + text(r.date, 12) + f64(r.time) + i16(r.fs) + f64(r.ns) + f64(r.ps) +
-           f64(r.mag) + f32(r.pack.yel) + f32(r.pack.cya) + f32(r.pack.mag) + f32(r.pack.red) +
-           f32(r.pack.gre) + f32(r.pack.blu);
+    return text(r.id, 30) + text(r.date, 12) + f64(r.time) + i16(r.fs) + f64(r.ns) + f64(r.ps) + f64(r.mag) +
+           f32(r.pack.yel) + f32(r.pack.cya) + f32(r.pack.mag) + f32(r.pack.red) + f32(r.pack.gre) +
+           f32(r.pack.blu);
 }
 
 // A directory as the user types it in the path field: "C:" and the host path
 // with backslashes, in capitals (the field upper-cases what is typed).
 inline std::string dos_dir(const std::string& host) {
     std::string s = "C:";
-    for (char ch : host) s += ch == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (char ch : host)
+        s += ch == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return s;
 }
 
 // F5 and the read dialog: path, file name and identifier, each ended by Enter.
-inline harness::Script& read_keys(harness::Script& s, const std::string& path,
-                                  const std::string& file, const std::string& id) {
+inline harness::Script& read_keys(harness::Script& s, const std::string& path, const std::string& file,
+                                  const std::string& id) {
     return s.key(F5).keys(path).key(ENTER).keys(file).key(ENTER).keys(id).key(ENTER);
 }
 // F6 and the save dialog: path and file name, each ended by Enter.
-inline harness::Script& save_keys(harness::Script& s, const std::string& path,
-                                  const std::string& file) {
+inline harness::Script& save_keys(harness::Script& s, const std::string& path, const std::string& file) {
     return s.key(F6).keys(path).key(ENTER).keys(file).key(ENTER);
 }
 

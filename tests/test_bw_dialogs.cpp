@@ -53,9 +53,9 @@ TEST(NumericField, FiveDigitsFromTheValue) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {12.5, "01250"}, {0, "00000"},    {2, "00200"},     {999.99, "99999"}, {0.004, "00000"},
-        {0.006, "00001"}, {1000, "00000"}, {1200, "00000"}, {999.999, "00000"}, {-3, "00000"},
-        {nan, "00000"},  {1e300, "00000"},
+        {12.5, "01250"},    {0, "00000"},     {2, "00200"},    {999.99, "99999"},
+        {0.004, "00000"},   {0.006, "00001"}, {1000, "00000"}, {1200, "00000"},
+        {999.999, "00000"}, {-3, "00000"},    {nan, "00000"},  {1e300, "00000"},
     };
     for (const Case& c : cases) {
         char buf[10];
@@ -101,11 +101,8 @@ TEST(ExposureTime, RangeIsTwoToFiveHundredSeconds) {
         bool refused;
     };
     const Case cases[] = {
-        {"00200", "2.00", false},
-        {"50000", "500.00", false},
-        {"00199", "10.00", true},
-        {"50001", "10.00", true},
-        {"01250", "12.50", false},
+        {"00200", "2.00", false}, {"50000", "500.00", false}, {"00199", "10.00", true},
+        {"50001", "10.00", true}, {"01250", "12.50", false},
     };
     for (const Case& c : cases) {
         Form f;
@@ -212,10 +209,10 @@ TEST(DialogFrame, WindowsPromptsFieldsAndKeys) {
         EXPECT_NE(d.row(10).find(c.title), std::string::npos) << d.dump();
         EXPECT_EQ(d.text(c.x + 2, 11, static_cast<int>(std::string(c.prompt).size())), c.prompt);
         const int fx = c.x + 1 + c.field;
-        EXPECT_EQ(d.attr(c.x, 10), 0x70);           // black on white
-        EXPECT_EQ(d.attr(fx, 11), 0x4F);            // the field being edited
-        EXPECT_EQ(d.attr(c.x + 1, 13), 0x07);       // shadow below
-        EXPECT_EQ(d.attr(c.x + c.w, 11), 0x07);     // shadow beside
+        EXPECT_EQ(d.attr(c.x, 10), 0x70);        // black on white
+        EXPECT_EQ(d.attr(fx, 11), 0x4F);         // the field being edited
+        EXPECT_EQ(d.attr(c.x + 1, 13), 0x07);    // shadow below
+        EXPECT_EQ(d.attr(c.x + c.w, 11), 0x07);  // shadow beside
         EXPECT_EQ(d.s.cur_shape, CURSOR_NORMAL);
         EXPECT_EQ(d.s.cur_x, fx);
         EXPECT_EQ(d.s.cur_y, 11);
@@ -328,14 +325,16 @@ TEST(Sizes, FirstValuesAreStoredAndTheMagnificationFollows) {
     const std::vector<Sizes> cases = {
         {"negative size alone", [](Form& f) { f.neg("00100"); }, nullptr, "", "1.00", "", ""},
         {"projection size completes the pair, time stays",
-         [](Form& f) { f.time("01000").neg("00100").proj("00800"); }, nullptr, "10.00", "1.00", "8.00", "8.00"},
-        {"projection size twice without negative size",
-         [](Form& f) { f.proj("00800").proj("01000"); }, nullptr, "", "", "10.00", ""},
-        {"first magnification derives the projection size",
-         [](Form& f) { f.neg("00200").mag("00500"); }, nullptr, "", "2.00", "10.00", "5.00"},
+         [](Form& f) { f.time("01000").neg("00100").proj("00800"); }, nullptr, "10.00", "1.00", "8.00",
+         "8.00"},
+        {"projection size twice without negative size", [](Form& f) { f.proj("00800").proj("01000"); },
+         nullptr, "", "", "10.00", ""},
+        {"first magnification derives the projection size", [](Form& f) { f.neg("00200").mag("00500"); },
+         nullptr, "", "2.00", "10.00", "5.00"},
         {"first magnification without sizes", [](Form& f) { f.mag("00500"); }, nullptr, "", "", "", "5.00"},
         {"negative size completes the pair, time stays",
-         [](Form& f) { f.time("01000").proj("00800").neg("00100"); }, nullptr, "10.00", "1.00", "8.00", "8.00"},
+         [](Form& f) { f.time("01000").proj("00800").neg("00100"); }, nullptr, "10.00", "1.00", "8.00",
+         "8.00"},
         {"zero size is ignored", [](Form& f) { f.neg("00100").neg("00000"); }, nullptr, "", "1.00", "", ""},
     };
     for (const Sizes& c : cases) check(c);
@@ -371,8 +370,8 @@ TEST(Sizes, UnusableMagnificationChangesNothing) {
         {"negative size leaves the scale",
          [](Form& f) { f.time("01000").neg("00100").proj("00800").neg("00010"); }, ERR8, "10.00", "1.00",
          "8.00", "8.00"},
-        {"negative size completing the pair off the scale", [](Form& f) { f.proj("00800").neg("00500"); }, ERR8,
-         "", "", "8.00", ""},
+        {"negative size completing the pair off the scale", [](Form& f) { f.proj("00800").neg("00500"); },
+         ERR8, "", "", "8.00", ""},
     };
     for (const Sizes& c : cases) check(c);
 }

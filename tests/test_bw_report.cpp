@@ -40,11 +40,10 @@ std::string head(const std::string& date, const std::string& id, const std::stri
                  const std::string& opening, const std::string& ns, const std::string& ps,
                  const std::string& mag) {
     return "\r\n\n" + std::string(31, ' ') + "TORVELA\r\n" + std::string(25, ' ') +
-           "BLACK & WHITE PRINTING MODULE\r\n" + "\r\n\n\n" + " Date: ------------------ " + date +
-           "\r\n\n" + " Negative I.D.: --------- " + id + "\r\n\n" + " Exposure Time: --------- " + time +
-           "\r\n\n" + " Lens Opening:  --------- " + opening + "\r\n\n" + " Negative Size: --------- " + ns +
-           "\r\n\n" + " Projection Size: ------- " + ps + "\r\n\n" + " Magnification Factor: -- " + mag +
-           "\r\n\n";
+           "BLACK & WHITE PRINTING MODULE\r\n" + "\r\n\n\n" + " Date: ------------------ " + date + "\r\n\n" +
+           " Negative I.D.: --------- " + id + "\r\n\n" + " Exposure Time: --------- " + time + "\r\n\n" +
+           " Lens Opening:  --------- " + opening + "\r\n\n" + " Negative Size: --------- " + ns + "\r\n\n" +
+           " Projection Size: ------- " + ps + "\r\n\n" + " Magnification Factor: -- " + mag + "\r\n\n";
 }
 
 TEST(Report, RightAfterStartUp) {
@@ -58,8 +57,9 @@ TEST(Report, RightAfterStartUp) {
     const std::string expected = head("08 APR 1993", "", "  0.00", "f 1.4", "  0.00", "  0.00", "  0.00") +
                                  // an empty paper text has no pair of blanks: a line of its own
                                  " Paper Selection: -------\r\n \r\n\n" + " Contrast Selection: ---- \r\n\n" +
-                                 " File Name: ------------- .BWN\r\n\n\n\n" + cp437("    ┌ Exposure Times ┐\r\n") +
-                                 rows + cp437("    └────────────────┘") + "\x0C\n";
+                                 " File Name: ------------- .BWN\r\n\n\n\n" +
+                                 cp437("    ┌ Exposure Times ┐\r\n") + rows +
+                                 cp437("    └────────────────┘") + "\x0C\n";
     EXPECT_EQ(run.r.printer, expected);
     // printing changes nothing on the screen
     EXPECT_EQ(std::memcmp(run.screen(0).s.cells, run.screen(1).s.cells, sizeof run.screen(0).s.cells), 0);
@@ -98,10 +98,11 @@ TEST_P(FilledReport, WholeStreamForARecordReadFromAFile) {
     harness::Screen sc = run.screen(0);
     ASSERT_EQ(sc.text(28, 7, 6), "125.00") << sc.dump();
 
-    const std::string expected = head("08 APR 1993", "ROLL 7", "125.00", "f 5.6", "  1.50", " 12.00", "  8.00") +
-                                 " Paper Selection: -------" + (c.own_line ? "\r\n" : "") + " " + c.paper +
-                                 "\r\n\n" + " Contrast Selection: ---- GRADE 2\r\n\n" + " File Name: ------------- " +
-                                 path + "\\NEGS.BWN\r\n\n\n\n" + times_box(sc) + "\x0C\n";
+    const std::string expected =
+        head("08 APR 1993", "ROLL 7", "125.00", "f 5.6", "  1.50", " 12.00", "  8.00") +
+        " Paper Selection: -------" + (c.own_line ? "\r\n" : "") + " " + c.paper + "\r\n\n" +
+        " Contrast Selection: ---- GRADE 2\r\n\n" + " File Name: ------------- " + path +
+        "\\NEGS.BWN\r\n\n\n\n" + times_box(sc) + "\x0C\n";
     EXPECT_EQ(run.r.printer, expected) << c.what;
     // the test time itself stands in the f5.6 row
     EXPECT_NE(run.r.printer.find(cp437("    │   5.6 - 125.00 │\r\n")), std::string::npos) << c.what;
@@ -128,7 +129,8 @@ TEST(PrinterTest, ErrorTwoUntilThePrinterIsReady) {
         for (int k = 0; k < 2; ++k)
             EXPECT_NE(fix::error_line(run.screen(k)).find("Printer Not Ready. [ENTER] to Try Again."),
                       std::string::npos)
-                << status << " " << k << "\n" << run.screen(k).dump();
+                << status << " " << k << "\n"
+                << run.screen(k).dump();
         EXPECT_FALSE(fix::shows(run.screen(2), "ERROR CONDITION")) << status;
         // one whole report, sent only once the printer was ready
         EXPECT_EQ(run.r.printer.rfind("\r\n\n", 0), 0u) << status;
@@ -167,7 +169,8 @@ TEST(BlankScreen, AnyKeyBringsBackTheScreenCellForCell) {
         harness::Screen before = run.screen(0), blank = run.screen(1), after = run.screen(2);
         for (int y = 0; y < 25; ++y)
             for (int x = 0; x < 80; ++x) {
-                ASSERT_TRUE(blank.ch(x, y) == ' ' || blank.ch(x, y) == 0) << x << "," << y << "\n" << blank.dump();
+                ASSERT_TRUE(blank.ch(x, y) == ' ' || blank.ch(x, y) == 0) << x << "," << y << "\n"
+                                                                          << blank.dump();
                 ASSERT_EQ(before.s.cells[y * 80 + x], after.s.cells[y * 80 + x]) << x << "," << y;
             }
         EXPECT_TRUE(run.r.ran_out);

@@ -14,11 +14,11 @@
 #include <limits>
 #include <vector>
 
-#include "grayexp.h"
 #include "form_script.h"
+#include "grayexp.h"
 #include "harness.h"
-#include "record_fixtures.h"
 #include "recfile.h"
+#include "record_fixtures.h"
 
 using Run = harness::Run;
 using harness::Script;
@@ -73,8 +73,7 @@ TEST_P(FindRecord, FirstExactMatchOnTheRecordGrid) {
     std::fclose(fp);
 }
 
-const std::string A1 = fix::bwn(rec("A1", 10)), B2 = fix::bwn(rec("B2", 20)),
-                  A1b = fix::bwn(rec("A1", 30));
+const std::string A1 = fix::bwn(rec("A1", 10)), B2 = fix::bwn(rec("B2", 20)), A1b = fix::bwn(rec("A1", 30));
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindRecord,
@@ -90,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"trailing piece of 29 bytes", A1 + B2.substr(0, 29), "B2", -1},
                       FindCase{"trailing piece of 30 bytes", A1 + B2.substr(0, 30), "B2", REC},
                       // an identifier field without any NUL never equals a short one
-                      FindCase{"identifier without NUL", std::string(30, 'X') + A1.substr(30), "XXXXXXXXXX", -1}));
+                      FindCase{"identifier without NUL", std::string(30, 'X') + A1.substr(30), "XXXXXXXXXX",
+                               -1}));
 
 // ---- appends that fail leave the file as it was -------------------------
 
@@ -255,7 +255,8 @@ TEST(DialogLayout, ReadAndSaveWindowsPromptsColoursAndHiddenKeys) {
             EXPECT_NE(sc->row(10).find(" File Name Entry "), std::string::npos);
             EXPECT_EQ(sc->text(17, 11, 11), "      Path:");
             EXPECT_EQ(sc->text(17, 12, 11), " File Name:");
-            EXPECT_EQ(sc->text(17, 13, 15), reading ? " Negative I.D.:" : std::string(15, '\xC4'));  // the bottom frame when saving
+            EXPECT_EQ(sc->text(17, 13, 15),
+                      reading ? " Negative I.D.:" : std::string(15, '\xC4'));  // the bottom frame when saving
             EXPECT_EQ(sc->attr(17, 11), normal) << mono;
             EXPECT_EQ(sc->attr(28, 11), accent) << mono;  // the path field is being edited
             EXPECT_EQ(sc->attr(28, 12), normal) << mono;
@@ -287,16 +288,20 @@ TEST(DialogLayout, EachFieldShowsItsOwnHelpTopic) {
         {"read, file name", Script().key(F5).key(ENTER).key(F1).snap(), "DATA FILE NAME"},
         {"read, identifier", Script().key(F5).key(ENTER).key(ENTER).key(F1).snap(),
          "NEGATIVE I.D. TO READ - DATA FILE TO SAVE IN"},
-        {"save, path", [] {
+        {"save, path",
+         [] {
              Script s;
              fix::read_keys(s, "", "NEGS", "A1").key(F6).key(F1).snap();
              return s;
-         }(), "PATH OF THE DATA FILE"},
-        {"save, file name", [] {
+         }(),
+         "PATH OF THE DATA FILE"},
+        {"save, file name",
+         [] {
              Script s;
              fix::read_keys(s, "", "NEGS", "A1").key(F6).key(ENTER).key(F1).snap();
              return s;
-         }(), "NEGATIVE I.D. TO READ - DATA FILE TO SAVE IN"},
+         }(),
+         "NEGATIVE I.D. TO READ - DATA FILE TO SAVE IN"},
     };
     for (const Case& c : cases) {
         harness::Run run = gray(c.s, dir);
@@ -392,7 +397,7 @@ TEST(Save, RecordEnteredThroughTheDialogsKeepsTodaysDate) {
     EXPECT_EQ(out.substr(30, 12), fix::text("22 DEC 2026", 12));
     EXPECT_EQ(fix::get_f64(out, 42), 12.5);
     EXPECT_EQ(fix::get_i16(out, 50), 3);
-    EXPECT_EQ(out.substr(52, 24), std::string(24, '\0'));  // sizes and magnification not entered
+    EXPECT_EQ(out.substr(52, 24), std::string(24, '\0'));    // sizes and magnification not entered
     EXPECT_EQ(out.substr(76), std::string(REC - 76, '\0'));  // no paper, no grade, speed 0
 }
 
@@ -442,8 +447,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Duplicate,
                          ::testing::Values(DupCase{"Enter on the first line", {ENTER}, true},
                                            DupCase{"second line", {DOWN, ENTER}, false},
                                            DupCase{"down, up, enter", {DOWN, UP, ENTER}, true},
-                                           DupCase{"Esc", {ESC}, false},
-                                           DupCase{"F2", {F2}, false},
+                                           DupCase{"Esc", {ESC}, false}, DupCase{"F2", {F2}, false},
                                            DupCase{"F9", {F9}, false}));
 
 TEST(Duplicate, MenuShowsBothChoicesOverTheDialogPlace) {
@@ -452,7 +456,8 @@ TEST(Duplicate, MenuShowsBothChoicesOverTheDialogPlace) {
     dir.write("OUT.BWN", A1);
     harness::Run run = gray(read_then_save("A1").snap(), dir);
     harness::Screen sc = run.screen(0);
-    EXPECT_NE(sc.row(10).find(" Record With Duplicate Negative I.D. Exists "), std::string::npos) << sc.dump();
+    EXPECT_NE(sc.row(10).find(" Record With Duplicate Negative I.D. Exists "), std::string::npos)
+        << sc.dump();
     EXPECT_EQ(sc.text(16, 11, 42), "     Replace This Record With The New One.");
     EXPECT_EQ(sc.text(16, 12, 42), "     Do Not Replace This Duplicate Record.");
 }
@@ -466,7 +471,8 @@ TEST(Save, MissingIdentifierOrTimeIsErrorThreeAndWritesNothing) {
         Script s;
     } cases[] = {
         {"fresh start", Script().key(F6).snap()},
-        {"record without a time", [] {
+        {"record without a time",
+         [] {
              Script s;
              fix::read_keys(s, "", "NEGS", "A1").key(F6).snap();
              return s;
@@ -476,7 +482,8 @@ TEST(Save, MissingIdentifierOrTimeIsErrorThreeAndWritesNothing) {
         harness::Run run = gray(c.s, dir);
         harness::Screen sc = run.screen(0);
         EXPECT_NE(fix::error_line(sc).find("Exposure Time or Negative I.D. Missing."), std::string::npos)
-            << c.what << "\n" << sc.dump();
+            << c.what << "\n"
+            << sc.dump();
         EXPECT_FALSE(fix::shows(sc, " File Name Entry ")) << c.what;
     }
     EXPECT_FALSE(dir.exists("OUT.BWN"));
@@ -502,7 +509,8 @@ TEST(Dialogs, F2AbandonsWithoutEndingTheModule) {
         ASSERT_EQ(run.snaps(), 3u) << k;
         harness::Screen before = run.screen(0), after = run.screen(1);
         EXPECT_EQ(std::memcmp(before.s.cells, after.s.cells, sizeof before.s.cells), 0)
-            << "script " << k << "\n" << before.dump() << after.dump();
+            << "script " << k << "\n"
+            << before.dump() << after.dump();
         EXPECT_TRUE(run.r.ran_out) << k;
         EXPECT_EQ(run.r.next_program, "") << k;
     }
@@ -535,15 +543,18 @@ TEST(Dialogs, EmptyRequiredFieldShowsItsErrorAndTheEntryRunsAgain) {
         Script s;
         const char* error;
     } cases[] = {
-        {"read, no file name", Script().key(F5).key(ENTER).key(ENTER).key(ENTER).snap(), "No File Name Entry."},
+        {"read, no file name", Script().key(F5).key(ENTER).key(ENTER).key(ENTER).snap(),
+         "No File Name Entry."},
         {"read, Esc without a file name", Script().key(F5).key(ESC).snap(), "No File Name Entry."},
         {"read, no identifier", Script().key(F5).key(ENTER).keys("NEGS").key(ENTER).key(ENTER).snap(),
          "No Negative I.D. Entry."},
-        {"save, no file name", [] {
+        {"save, no file name",
+         [] {
              Script s;
              fix::read_keys(s, "", "NEGS", "A1").key(F6).key(ENTER).key(ENTER).snap();
              return s;
-         }(), "No File Name Entry."},
+         }(),
+         "No File Name Entry."},
     };
     for (const Case& c : cases) {
         Script s = c.s;
@@ -551,8 +562,8 @@ TEST(Dialogs, EmptyRequiredFieldShowsItsErrorAndTheEntryRunsAgain) {
         s.key(ENTER).snap();
         harness::Run run = gray(s, dir);
         ASSERT_GE(run.snaps(), 2u) << c.what;
-        EXPECT_NE(fix::error_line(run.screen(0)).find(c.error), std::string::npos)
-            << c.what << "\n" << run.screen(0).dump();
+        EXPECT_NE(fix::error_line(run.screen(0)).find(c.error), std::string::npos) << c.what << "\n"
+                                                                                   << run.screen(0).dump();
         harness::Screen again = run.screen(1);
         EXPECT_FALSE(fix::shows(again, "ERROR CONDITION")) << c.what;
         EXPECT_TRUE(fix::shows(again, " File Name Entry ")) << c.what << "\n" << again.dump();
@@ -629,8 +640,9 @@ TEST(Save, AppendAfterATrailingPieceKeepsThePieceAndFindsTheNewRecord) {
 TEST(ForeignRecords, GarbageFieldsAreShownAndUsedWithoutOverrun) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    std::string g = fix::text("G1", 30) + std::string(12, 'D') + fix::f64(nan) + fix::i16(300) + fix::f64(inf) +
-                    fix::f64(-inf) + fix::f64(nan) + std::string(71, 'P') + std::string(40, 'C') + fix::i16(-7);
+    std::string g = fix::text("G1", 30) + std::string(12, 'D') + fix::f64(nan) + fix::i16(300) +
+                    fix::f64(inf) + fix::f64(-inf) + fix::f64(nan) + std::string(71, 'P') +
+                    std::string(40, 'C') + fix::i16(-7);
     ASSERT_EQ(g.size(), size_t(REC));
     struct Case {
         int fs;

@@ -174,7 +174,12 @@ TEST(CosSave, PackEnteredThroughTheFilterDialogIsStoredAfterTheRecord) {
     form::Form f;
     f.open(form::ID).keys("E6").key(ENTER);
     f.time("01000");
-    f.open(form::LAST).keys("30" "00" "20").key(ESC);  // magenta, cyan, yellow
+    f.open(form::LAST)
+        .keys(
+            "30"
+            "00"
+            "20")
+        .key(ESC);  // magenta, cyan, yellow
     fix::save_keys(f.s, "", "OUT");
     f.snap();
     harness::Run run = slide(f.s, dir);
@@ -199,7 +204,8 @@ TEST(CosDialogs, KeyBoxesThreeToSixAreHiddenWhileADialogIsOpen) {
         const harness::Screen sc = run.screen(k);
         EXPECT_TRUE(fix::shows(sc, " File Name Entry ")) << sc.dump();
         EXPECT_NE(sc.row(22).find(" F2 "), std::string::npos) << sc.dump();
-        for (const char* key : {" F3 ", " F4 ", " F5 ", " F6 "}) EXPECT_EQ(sc.row(22).find(key), std::string::npos) << key;
+        for (const char* key : {" F3 ", " F4 ", " F5 ", " F6 "})
+            EXPECT_EQ(sc.row(22).find(key), std::string::npos) << key;
     }
     for (int k : {1, 3}) {
         const harness::Screen sc = run.screen(k);
@@ -238,7 +244,8 @@ TEST(CosSave, DeclinedDuplicateLeavesTheFileUnchanged) {
     dir.write("SLIDES.COS", fix::cos(rec("X1", 44)));
     const std::string old = X1 + Y2;
     dir.write("OUT.COS", old);
-    for (std::vector<int> keys : {std::vector<int>{DOWN, ENTER}, std::vector<int>{ESC}, std::vector<int>{F2}}) {
+    for (std::vector<int> keys :
+         {std::vector<int>{DOWN, ENTER}, std::vector<int>{ESC}, std::vector<int>{F2}}) {
         Script s = read_then_save("X1");
         for (int k : keys) s.key(k);
         s.snap();
@@ -251,7 +258,8 @@ TEST(CosSave, DeclinedDuplicateLeavesTheFileUnchanged) {
 TEST(CosSave, MissingTimeOrIdentifierIsErrorThree) {
     TempDir dir;
     harness::Run run = slide(Script().key(F6).snap(), dir);
-    EXPECT_NE(fix::error_line(run.screen(0)).find("Exposure Time or Negative I.D. Missing."), std::string::npos)
+    EXPECT_NE(fix::error_line(run.screen(0)).find("Exposure Time or Negative I.D. Missing."),
+              std::string::npos)
         << run.screen(0).dump();
 }
 
@@ -312,7 +320,8 @@ TEST(CosForeign, FilterValuesOutsideZeroToNinetyNineCountAsNoFilter) {
     EXPECT_EQ(pack_value(sc, 32, 0), " 0");
     EXPECT_EQ(pack_value(sc, 32, 1), "99");
     EXPECT_EQ(pack_value(sc, 32, 2), " 0");
-    EXPECT_NE(run.r.printer.find(harness::cp437("    │ Magenta --  0     Red ----  0 │\r\n")), std::string::npos);
+    EXPECT_NE(run.r.printer.find(harness::cp437("    │ Magenta --  0     Red ----  0 │\r\n")),
+              std::string::npos);
 }
 
 }  // namespace

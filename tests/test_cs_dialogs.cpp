@@ -45,8 +45,12 @@ const Spot field_at[6] = {{37, 10}, {37, 11}, {37, 12}, {56, 10}, {56, 11}, {56,
 const Spot window_at[6] = {{50, 15}, {50, 16}, {50, 17}, {70, 15}, {70, 16}, {70, 17}};
 enum { MAGENTA, CYAN, YELLOW, RED, GREEN, BLUE };
 
-std::string pack_value(const Screen& sc, int color) { return sc.text(window_at[color].x, window_at[color].y, 2); }
-std::string field_value(const Screen& sc, int color) { return sc.text(field_at[color].x, field_at[color].y, 2); }
+std::string pack_value(const Screen& sc, int color) {
+    return sc.text(window_at[color].x, window_at[color].y, 2);
+}
+std::string field_value(const Screen& sc, int color) {
+    return sc.text(field_at[color].x, field_at[color].y, 2);
+}
 
 // Opens the filter dialog and types each field in order, leaving with Esc.
 Form& pack(Form& f, const std::string& mag, const std::string& cya, const std::string& yel,
@@ -80,11 +84,13 @@ TEST(FilterPack, DialogWindowFieldsAndKeys) {
     EXPECT_EQ(d.attr(21, 14), 0x07);  // shadow
     EXPECT_EQ(d.s.cur_shape, CURSOR_NORMAL);
     EXPECT_NE(d.row(23).find("RETURN"), std::string::npos);
-    for (const char* hidden : {"PRINT", "BLANK", "READ", "SAVE"}) EXPECT_EQ(d.row(23).find(hidden), std::string::npos);
+    for (const char* hidden : {"PRINT", "BLANK", "READ", "SAVE"})
+        EXPECT_EQ(d.row(23).find(hidden), std::string::npos);
     const Screen after = r.screen(1);
     EXPECT_EQ(after.row(9).find("Filter Pack Entry"), std::string::npos);
     EXPECT_EQ(after.s.cur_shape, CURSOR_HIDDEN);
-    for (const char* back : {"PRINT", "BLANK", "READ", "SAVE"}) EXPECT_NE(after.row(23).find(back), std::string::npos);
+    for (const char* back : {"PRINT", "BLANK", "READ", "SAVE"})
+        EXPECT_NE(after.row(23).find(back), std::string::npos);
 }
 
 TEST(FilterPack, F1ShowsTheFilterSectionOnEveryField) {
@@ -122,14 +128,26 @@ TEST(FilterPack, ChangedPackMovesTheTimeAndRecomputesTheTable) {
         std::vector<std::string> shown;  // magenta, cyan, yellow, red, green, blue
     };
     const std::vector<Case> cases = {
-        {"magenta 30 to 40", [](Form& f) { pack(f, "30", "00", "20"); },
-         [](Form& f) { f.open(form::LAST).keys("40").key(ESC); }, "13.00", {"40", " 0", "20", " 0", " 0", " 0"}},
-        {"cyan up 20, magenta down 20", [](Form& f) { pack(f, "20", "00", "00"); },
-         [](Form& f) { f.open(form::LAST).keys("0020").key(ESC); }, "8.67", {" 0", "20", " 0", " 0", " 0", " 0"}},
-        {"yellow up 12 takes the factor of 10", [](Form& f) { pack(f, "00", "00", "10"); },
-         [](Form& f) { pack(f, "00", "00", "22"); }, "11.00", {" 0", " 0", "22", " 0", " 0", " 0"}},
-        {"no color changed", [](Form& f) { pack(f, "00", "00", "00", "00", "00", "15"); },
-         [](Form& f) { f.open(form::LAST).key(ESC); }, "10.00", {" 0", " 0", " 0", " 0", " 0", "15"}},
+        {"magenta 30 to 40",
+         [](Form& f) { pack(f, "30", "00", "20"); },
+         [](Form& f) { f.open(form::LAST).keys("40").key(ESC); },
+         "13.00",
+         {"40", " 0", "20", " 0", " 0", " 0"}},
+        {"cyan up 20, magenta down 20",
+         [](Form& f) { pack(f, "20", "00", "00"); },
+         [](Form& f) { f.open(form::LAST).keys("0020").key(ESC); },
+         "8.67",
+         {" 0", "20", " 0", " 0", " 0", " 0"}},
+        {"yellow up 12 takes the factor of 10",
+         [](Form& f) { pack(f, "00", "00", "10"); },
+         [](Form& f) { pack(f, "00", "00", "22"); },
+         "11.00",
+         {" 0", " 0", "22", " 0", " 0", " 0"}},
+        {"no color changed",
+         [](Form& f) { pack(f, "00", "00", "00", "00", "00", "15"); },
+         [](Form& f) { f.open(form::LAST).key(ESC); },
+         "10.00",
+         {" 0", " 0", " 0", " 0", " 0", "15"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,7 +182,18 @@ TEST(FilterPack, PackWithoutTimeIsStoredAlone) {
 
 TEST(FilterPack, FieldMovement) {
     Form f;
-    f.open(form::LAST).snap().key(ENTER).snap().key(UP, 2).snap().key(LEFT).snap().key(TAB).snap().key(ENTER).snap();
+    f.open(form::LAST)
+        .snap()
+        .key(ENTER)
+        .snap()
+        .key(UP, 2)
+        .snap()
+        .key(LEFT)
+        .snap()
+        .key(TAB)
+        .snap()
+        .key(ENTER)
+        .snap();
     harness::Run r = run(f);
     // Which field is edited after each key: Enter on magenta goes to cyan, Up
     // twice wraps to blue, Left on a field's first place goes back to green,
@@ -227,7 +256,8 @@ TEST(SharedDialogs, FunctionKeyWindowsMakeWay) {
     const Screen time = r.screen(0);
     EXPECT_NE(time.row(10).find(" Exposure Time Entry "), std::string::npos) << time.dump();
     EXPECT_NE(time.row(23).find("RETURN"), std::string::npos);
-    for (const char* hidden : {"PRINT", "BLANK", "READ", "SAVE"}) EXPECT_EQ(time.row(23).find(hidden), std::string::npos);
+    for (const char* hidden : {"PRINT", "BLANK", "READ", "SAVE"})
+        EXPECT_EQ(time.row(23).find(hidden), std::string::npos);
     const Screen menu = r.screen(1);
     EXPECT_NE(menu.row(5).find(" Lens Opening "), std::string::npos);
     EXPECT_EQ(menu.row(23).find("RETURN"), std::string::npos);
@@ -246,15 +276,17 @@ TEST(SharedDialogs, SizesTimeAndTableOnThisModule) {
         const char *time, *ns, *ps, *mag, *f8;
     };
     const std::vector<Case> cases = {
-        {"negative size moves the time", [](Form& f) { f.fstop(0, 4).time("01000").neg("00100").proj("00800").neg("00050"); },
-         nullptr, "36.88", "0.50", "8.00", "16.00", " 36.88"},
+        {"negative size moves the time",
+         [](Form& f) { f.fstop(0, 4).time("01000").neg("00100").proj("00800").neg("00050"); }, nullptr,
+         "36.88", "0.50", "8.00", "16.00", " 36.88"},
         {"negative size completing the pair keeps the time",
-         [](Form& f) { f.fstop(0, 4).time("01000").proj("00800").neg("00100"); }, nullptr, "10.00", "1.00", "8.00",
-         "8.00", " 10.00"},
+         [](Form& f) { f.fstop(0, 4).time("01000").proj("00800").neg("00100"); }, nullptr, "10.00", "1.00",
+         "8.00", "8.00", " 10.00"},
         {"unusable magnification", [](Form& f) { f.neg("00100").proj("00150"); }, ERR8, "", "1.00", "", "",
          "      "},
-        {"unusable time", [](Form& f) { f.fstop(0, 4).time("01000").neg("00100").proj("00200").mag("07000"); },
-         ERR9, "10.00", "1.00", "2.00", "2.00", " 10.00"},
+        {"unusable time",
+         [](Form& f) { f.fstop(0, 4).time("01000").neg("00100").proj("00200").mag("07000"); }, ERR9, "10.00",
+         "1.00", "2.00", "2.00", " 10.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

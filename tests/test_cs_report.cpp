@@ -39,8 +39,8 @@ std::string report(const std::string& values, const std::string& file, const std
                    const std::string& y, const std::string& b) {
     return "\r\n\n" + std::string(31, ' ') + "TORVELA\r\n" + std::string(25, ' ') +
            "COLOR SLIDE PRINTING MODULE\r\n" + "\r\n\n\n" + values + " File Name: ------------- " + file +
-           ".COS\r\n\n\n\n" + cp437("    ┌ Exposure Times ┐\r\n") + rows + cp437("    └────────────────┘\r\n\n\n") +
-           cp437("    ┌───── Filter Pack Values ──────┐\r\n") +
+           ".COS\r\n\n\n\n" + cp437("    ┌ Exposure Times ┐\r\n") + rows +
+           cp437("    └────────────────┘\r\n\n\n") + cp437("    ┌───── Filter Pack Values ──────┐\r\n") +
            cp437("    │ Magenta -- ") + m + "     Red ---- " + r + cp437(" │\r\n") +
            cp437("    │ Cyan ----- ") + c + "     Green -- " + g + cp437(" │\r\n") +
            cp437("    │ Yellow --- ") + y + "     Blue --- " + b + cp437(" │\r\n") +
@@ -51,9 +51,9 @@ std::string values(const std::string& date, const std::string& id, const std::st
                    const std::string& opening, const std::string& ns, const std::string& ps,
                    const std::string& mag) {
     return " Date: ------------------ " + date + "\r\n\n" + " Negative I.D.: --------- " + id + "\r\n\n" +
-           " Exposure Time: --------- " + time + "\r\n\n" + " Lens Opening:  --------- " + opening + "\r\n\n" +
-           " Negative Size: --------- " + ns + "\r\n\n" + " Projection Size: ------- " + ps + "\r\n\n" +
-           " Magnification Factor: -- " + mag + "\r\n\n";
+           " Exposure Time: --------- " + time + "\r\n\n" + " Lens Opening:  --------- " + opening +
+           "\r\n\n" + " Negative Size: --------- " + ns + "\r\n\n" + " Projection Size: ------- " + ps +
+           "\r\n\n" + " Magnification Factor: -- " + mag + "\r\n\n";
 }
 
 TEST(CsReport, RightAfterStartUp) {
@@ -102,12 +102,15 @@ TEST(CsReport, ErrorTwoUntilThePrinterIsReady) {
     TempDir dir;
     script::Options opt;
     opt.printer_status = 0x10;
-    harness::Run run = slide(Script().key(F3).snap().key(ENTER).snap().printer(0x90).key(ENTER).snap(), dir, opt);
+    harness::Run run =
+        slide(Script().key(F3).snap().key(ENTER).snap().printer(0x90).key(ENTER).snap(), dir, opt);
     ASSERT_EQ(run.snaps(), 4u);
-    EXPECT_NE(fix::error_line(run.screen(0)).find("Printer Not Ready."), std::string::npos) << run.screen(0).dump();
+    EXPECT_NE(fix::error_line(run.screen(0)).find("Printer Not Ready."), std::string::npos)
+        << run.screen(0).dump();
     EXPECT_NE(fix::error_line(run.screen(1)).find("Printer Not Ready."), std::string::npos);
     EXPECT_FALSE(fix::shows(run.screen(2), "ERROR CONDITION"));
-    EXPECT_EQ(run.r.printer.find("COLOR SLIDE PRINTING MODULE"), run.r.printer.rfind("COLOR SLIDE PRINTING MODULE"));
+    EXPECT_EQ(run.r.printer.find("COLOR SLIDE PRINTING MODULE"),
+              run.r.printer.rfind("COLOR SLIDE PRINTING MODULE"));
     EXPECT_EQ(run.r.printer.substr(run.r.printer.size() - 2), "\x0C\n");
 }
 
@@ -128,7 +131,8 @@ TEST(CsBlankScreen, AnyKeyBringsBackEveryWindowCellForCell) {
         harness::Screen before = run.screen(0), blank = run.screen(1), after = run.screen(2);
         for (int y = 0; y < 25; ++y)
             for (int x = 0; x < 80; ++x) {
-                ASSERT_TRUE(blank.ch(x, y) == ' ' || blank.ch(x, y) == 0) << x << "," << y << "\n" << blank.dump();
+                ASSERT_TRUE(blank.ch(x, y) == ' ' || blank.ch(x, y) == 0) << x << "," << y << "\n"
+                                                                          << blank.dump();
                 ASSERT_EQ(before.s.cells[y * 80 + x], after.s.cells[y * 80 + x]) << x << "," << y;
             }
         EXPECT_TRUE(run.r.ran_out);

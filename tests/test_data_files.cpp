@@ -25,8 +25,7 @@ constexpr std::size_t RECORD = 70;
 constexpr std::size_t MAX_HELP_LINE = 76;  // a help window of 79 columns
 constexpr int MAX_HELP_LINES = 22;         // text lines + 3 rows on 25 rows
 
-std::string slurp(const std::string& path)
-{
+std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -47,8 +46,7 @@ struct HelpFile {
 
 // Read by the format: a line starting with "<" opens a section, "<end>"
 // ends the file, lines before the first header are skipped.
-HelpFile parse_help(const std::string& bytes)
-{
+HelpFile parse_help(const std::string& bytes) {
     HelpFile f;
     std::istringstream in(bytes);
     for (std::string line; std::getline(in, line);) {
@@ -76,18 +74,17 @@ struct HelpCase {
 const std::vector<HelpCase> help_cases = {
     {"tvl2.hlp", {"mainmen ", "edit    ", "err1    ", "err2    ", "err3    ", "err4    "}},
     {"grayexp.hlp",
-     {"bwval   ", "negid   ", "time    ", "fstop   ", "ngsi    ", "prsi    ", "magfac  ",
-      "paper   ", "contra  ", "path    ", "file    ", "negidrt "}},
+     {"bwval   ", "negid   ", "time    ", "fstop   ", "ngsi    ", "prsi    ", "magfac  ", "paper   ",
+      "contra  ", "path    ", "file    ", "negidrt "}},
     {"slidexp.hlp",
-     {"bwval   ", "negid   ", "time    ", "fstop   ", "ngsi    ", "prsi    ", "magfac  ",
-      "filter  ", "path    ", "file    ", "negidrt "}},
+     {"bwval   ", "negid   ", "time    ", "fstop   ", "ngsi    ", "prsi    ", "magfac  ", "filter  ",
+      "path    ", "file    ", "negidrt "}},
     {"bwerr.hlp",
-     {"err1    ", "err2    ", "err3    ", "err4    ", "err5    ", "err6    ", "err7    ",
-      "err8    ", "err9    "}},
+     {"err1    ", "err2    ", "err3    ", "err4    ", "err5    ", "err6    ", "err7    ", "err8    ",
+      "err9    "}},
 };
 
-TEST(ShippedHelp, EverySelectedSectionIsPresentOnceAndFitsTheScreen)
-{
+TEST(ShippedHelp, EverySelectedSectionIsPresentOnceAndFitsTheScreen) {
     for (const HelpCase& hc : help_cases) {
         SCOPED_TRACE(hc.file);
         HelpFile f = parse_help(slurp(harness::data_dir() + "/" + hc.file));
@@ -95,8 +92,7 @@ TEST(ShippedHelp, EverySelectedSectionIsPresentOnceAndFitsTheScreen)
         ASSERT_LE(f.sections.size(), 25u) << "sections after the 25th are never indexed";
         for (const std::string& name : hc.selected) {
             int found = 0;
-            for (const Section& s : f.sections)
-                found += s.name == name;
+            for (const Section& s : f.sections) found += s.name == name;
             EXPECT_EQ(found, 1) << "section \"" << name << "\"";
         }
         for (const Section& s : f.sections) {
@@ -115,8 +111,7 @@ TEST(ShippedHelp, EverySelectedSectionIsPresentOnceAndFitsTheScreen)
 
 // The program's own reader must index the same sections with windows that
 // fit on the screen.
-TEST(ShippedHelp, TheHelpReaderIndexesEverySelectedSection)
-{
+TEST(ShippedHelp, TheHelpReaderIndexesEverySelectedSection) {
     harness::TempDir dir;
     auto old = std::filesystem::current_path();
     std::filesystem::current_path(dir.path);
@@ -135,11 +130,9 @@ TEST(ShippedHelp, TheHelpReaderIndexesEverySelectedSection)
     std::filesystem::current_path(old);
 }
 
-bool shows(const harness::Screen& s, const std::string& text)
-{
+bool shows(const harness::Screen& s, const std::string& text) {
     for (int y = 0; y < 25; y++)
-        if (s.row(y).find(text) != std::string::npos)
-            return true;
+        if (s.row(y).find(text) != std::string::npos) return true;
     return false;
 }
 
@@ -153,33 +146,27 @@ struct ShownCase {
 
 // F1 where the user stands shows our text, including the error help that
 // the error window switches to.
-TEST(ShippedHelp, F1ShowsTheSectionOfWhereTheUserIs)
-{
+TEST(ShippedHelp, F1ShowsTheSectionOfWhereTheUserIs) {
     const std::vector<ShownCase> cases = {
-        {"main screen", grayexp::main, Script().key(F1).snap(),
-         "BLACK AND WHITE PRINTING - MAIN SCREEN"},
+        {"main screen", grayexp::main, Script().key(F1).snap(), "BLACK AND WHITE PRINTING - MAIN SCREEN"},
         {"exposure time entry", grayexp::main, Script().key(DOWN).key(ENTER).key(F1).snap(),
          " EXPOSURE TIME "},
         {"error 1 over the time entry", grayexp::main,
          Script().key(DOWN).key(ENTER).key(ENTER).key(F1).snap(),
          "ERROR 1 - EXPOSURE TIME NOT WITHIN USABLE RANGE"},
-        {"lens opening menu", grayexp::main,
-         Script().key(DOWN, 2).key(ENTER).key(F1).snap(), " LENS OPENING "},
-        {"slide main screen", slidexp::main, Script().key(F1).snap(),
-         "COLOR SLIDE PRINTING - MAIN SCREEN"},
-        {"filter pack entry", slidexp::main, Script().key(UP).key(ENTER).key(F1).snap(),
-         " FILTER PACK "},
+        {"lens opening menu", grayexp::main, Script().key(DOWN, 2).key(ENTER).key(F1).snap(),
+         " LENS OPENING "},
+        {"slide main screen", slidexp::main, Script().key(F1).snap(), "COLOR SLIDE PRINTING - MAIN SCREEN"},
+        {"filter pack entry", slidexp::main, Script().key(UP).key(ENTER).key(F1).snap(), " FILTER PACK "},
         {"main menu", tvl2::main, Script().key(F1).snap(), " TORVELA MAIN MENU "},
         {"parameter file editor", tvl2::main, Script().key(DOWN, 3).key(ENTER).key(F1).snap(),
          "PARAMETER FILE EDITOR - tvl2.txt"},
-        {"launcher error 4", tvl2::main, Script().key(F1).snap(),
-         "CAN NOT OPEN THE PARAMETER FILE", false},
+        {"launcher error 4", tvl2::main, Script().key(F1).snap(), "CAN NOT OPEN THE PARAMETER FILE", false},
     };
     for (const ShownCase& sc : cases) {
         SCOPED_TRACE(sc.what);
         harness::TempDir dir;
-        for (const HelpCase& hc : help_cases)
-            dir.copy_data(hc.file);
+        for (const HelpCase& hc : help_cases) dir.copy_data(hc.file);
         if (sc.param_file) dir.copy_data("tvl2.txt");
         harness::Run r = harness::run(sc.program, sc.keys, dir.path);
         ASSERT_GE(r.snaps(), 1u);
@@ -189,16 +176,13 @@ TEST(ShippedHelp, F1ShowsTheSectionOfWhereTheUserIs)
     }
 }
 
-std::vector<std::string> records(const std::string& bytes)
-{
+std::vector<std::string> records(const std::string& bytes) {
     std::vector<std::string> r;
-    for (std::size_t i = 0; i + RECORD <= bytes.size(); i += RECORD)
-        r.push_back(bytes.substr(i, RECORD));
+    for (std::size_t i = 0; i + RECORD <= bytes.size(); i += RECORD) r.push_back(bytes.substr(i, RECORD));
     return r;
 }
 
-std::string trimmed(const std::string& s)
-{
+std::string trimmed(const std::string& s) {
     std::size_t n = s.find_last_not_of(' ');
     return n == std::string::npos ? "" : s.substr(0, n + 1);
 }
@@ -210,16 +194,14 @@ struct Grade {
 
 // "+NAME, SPEED " with exactly one blank after the comma, because the
 // reader skips that character whatever it is.
-bool parse_grade(const std::string& rec, Grade* g, std::string* why)
-{
+bool parse_grade(const std::string& rec, Grade* g, std::string* why) {
     std::size_t comma = rec.find(',');
     if (comma == std::string::npos) return *why = "no comma", false;
     g->name = rec.substr(1, comma - 1);
     if (g->name.empty() || g->name.size() > 39) return *why = "name length", false;
     if (rec[comma + 1] != ' ') return *why = "no blank after the comma", false;
     std::size_t digits = comma + 2, end = digits;
-    while (end < rec.size() && rec[end] >= '0' && rec[end] <= '9')
-        end++;
+    while (end < rec.size() && rec[end] >= '0' && rec[end] <= '9') end++;
     if (end == digits || end >= rec.size() || rec[end] != ' ')
         return *why = "speed not digits ended by a blank", false;
     g->speed = std::atoi(rec.substr(digits, end - digits).c_str());
@@ -227,13 +209,11 @@ bool parse_grade(const std::string& rec, Grade* g, std::string* why)
     return true;
 }
 
-TEST(ShippedParameterFile, IsWholeRecordsWithoutLineEnds)
-{
+TEST(ShippedParameterFile, IsWholeRecordsWithoutLineEnds) {
     std::string bytes = slurp(harness::data_dir() + "/tvl2.txt");
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.size() % RECORD, 0u);
-    for (unsigned char c : bytes)
-        ASSERT_TRUE(c >= 32 && c < 127) << "byte " << int(c);
+    for (unsigned char c : bytes) ASSERT_TRUE(c >= 32 && c < 127) << "byte " << int(c);
     std::vector<std::string> recs = records(bytes);
     ASSERT_GE(recs.size(), 2u);
     // The launcher's version window shows a blank and 52 characters.
@@ -242,8 +222,7 @@ TEST(ShippedParameterFile, IsWholeRecordsWithoutLineEnds)
     EXPECT_LE(version.size(), 52u) << version;
 }
 
-TEST(ShippedParameterFile, TheLauncherShowsItsVersionText)
-{
+TEST(ShippedParameterFile, TheLauncherShowsItsVersionText) {
     harness::TempDir dir;
     dir.copy_data("tvl2.hlp");
     dir.copy_data("tvl2.txt");
@@ -255,12 +234,10 @@ TEST(ShippedParameterFile, TheLauncherShowsItsVersionText)
         << r.screen(0).dump();
 }
 
-TEST(ShippedParameterFile, PaperSectionReadsAsThePaperSelectionReadsIt)
-{
+TEST(ShippedParameterFile, PaperSectionReadsAsThePaperSelectionReadsIt) {
     std::vector<std::string> recs = records(slurp(harness::data_dir() + "/tvl2.txt"));
     std::size_t at = 2;
-    while (at < recs.size() && recs[at].rfind("<BW PAPER>", 0) != 0)
-        at++;
+    while (at < recs.size() && recs[at].rfind("<BW PAPER>", 0) != 0) at++;
     ASSERT_LT(at + 1, recs.size()) << "no <BW PAPER> record and count";
     int count = std::atoi(recs[at + 1].c_str());
     ASSERT_GE(count, 1);
@@ -308,15 +285,13 @@ TEST(ShippedParameterFile, PaperSectionReadsAsThePaperSelectionReadsIt)
 
 // Through the module itself: the shipped papers fill two menu pages, and a
 // chosen paper and grade reach the main screen.
-TEST(ShippedParameterFile, PaperAndGradeChosenFromItReachTheMainScreen)
-{
+TEST(ShippedParameterFile, PaperAndGradeChosenFromItReachTheMainScreen) {
     harness::TempDir dir;
     dir.copy_data("grayexp.hlp");
     dir.copy_data("tvl2.txt");
     std::vector<std::string> recs = records(slurp(harness::data_dir() + "/tvl2.txt"));
     std::size_t at = 0;
-    while (recs[at].rfind("<BW PAPER>", 0) != 0)
-        at++;
+    while (recs[at].rfind("<BW PAPER>", 0) != 0) at++;
     std::string first = recs[at + 2];
     std::string first_shown = trimmed(first.substr(0, first.find('(', 1)));
     Grade g;
@@ -325,8 +300,8 @@ TEST(ShippedParameterFile, PaperAndGradeChosenFromItReachTheMainScreen)
 
     // Up wraps the marker to Paper Type; line 2 of the menu is the first paper.
     harness::Run r = harness::run(
-        grayexp::main,
-        Script().key(UP).key(ENTER).snap().key(DOWN).key(ENTER).snap().key(ENTER).snap(), dir.path);
+        grayexp::main, Script().key(UP).key(ENTER).snap().key(DOWN).key(ENTER).snap().key(ENTER).snap(),
+        dir.path);
     ASSERT_GE(r.snaps(), 3u);
     harness::Screen menu = r.screen(0);
     EXPECT_TRUE(shows(menu, " NO SELECTION")) << menu.dump();

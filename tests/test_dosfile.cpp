@@ -17,8 +17,7 @@ class DosPath : public ::testing::Test {
 protected:
     harness::TempDir dir;
     std::string old_cwd;
-    void SetUp() override
-    {
+    void SetUp() override {
         char buf[4096];
         ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
         old_cwd = buf;
@@ -28,17 +27,18 @@ protected:
         ASSERT_EQ(chdir(dir.path.c_str()), 0);
     }
     void TearDown() override { ASSERT_EQ(chdir(old_cwd.c_str()), 0); }
-    std::string map(const char* p)
-    {
+    std::string map(const char* p) {
         char out[4096];
         EXPECT_TRUE(dos_path(p, out, sizeof out)) << p;
         return out;
     }
 };
 
-TEST_F(DosPath, RelativeNamesMatchWithoutRegardToCase)
-{
-    struct { const char* in; const char* want; } cases[] = {
+TEST_F(DosPath, RelativeNamesMatchWithoutRegardToCase) {
+    struct {
+        const char* in;
+        const char* want;
+    } cases[] = {
         {"tvl2.txt", "tvl2.txt"},
         {"TVL2.TXT", "tvl2.txt"},
         {"data\\negs.bwn", "DATA/NEGS.BWN"},
@@ -48,12 +48,10 @@ TEST_F(DosPath, RelativeNamesMatchWithoutRegardToCase)
         {"data\\\\negs.bwn", "DATA/NEGS.BWN"},  // doubled separator
         {"", ""},
     };
-    for (auto& c : cases)
-        EXPECT_EQ(map(c.in), c.want) << c.in;
+    for (auto& c : cases) EXPECT_EQ(map(c.in), c.want) << c.in;
 }
 
-TEST_F(DosPath, ExactMatchWinsOverCaseInsensitiveOne)
-{
+TEST_F(DosPath, ExactMatchWinsOverCaseInsensitiveOne) {
     dir.write("DATA/negs.bwn", "z");
     EXPECT_EQ(map("data\\negs.bwn"), "DATA/negs.bwn");
     EXPECT_EQ(map("data\\NEGS.BWN"), "DATA/NEGS.BWN");
@@ -61,13 +59,11 @@ TEST_F(DosPath, ExactMatchWinsOverCaseInsensitiveOne)
     EXPECT_EQ(map("data\\Negs.bwn"), "DATA/NEGS.BWN");
 }
 
-TEST_F(DosPath, DriveLetterMeansRoot)
-{
+TEST_F(DosPath, DriveLetterMeansRoot) {
     // The scratch directory's own absolute path, typed in DOS form with a drive.
     std::string dos = "c:" + dir.path;
     for (auto& ch : dos)
-        if (ch == '/')
-            ch = '\\';
+        if (ch == '/') ch = '\\';
     EXPECT_EQ(map((dos + "\\data\\NEGS.bwn").c_str()), dir.path + "/DATA/NEGS.BWN");
     EXPECT_EQ(map((dos + "\\DATA").c_str()), map((dos + "\\DATA\\").c_str()));
     EXPECT_EQ(map("C:\\"), "/");
@@ -77,8 +73,7 @@ TEST_F(DosPath, DriveLetterMeansRoot)
     EXPECT_EQ(map("C:\\DATA"), map("C:\\DATA\\"));
 }
 
-TEST_F(DosPath, ResultThatDoesNotFitIsRefused)
-{
+TEST_F(DosPath, ResultThatDoesNotFitIsRefused) {
     char buf[16];
     memset(buf, 'Q', sizeof buf);
     EXPECT_FALSE(dos_path("tvl2.txt", buf, 8));  // needs 9 with its NUL
@@ -89,8 +84,7 @@ TEST_F(DosPath, ResultThatDoesNotFitIsRefused)
     EXPECT_FALSE(dos_path("tvl2.txt", buf, 0));
 }
 
-TEST_F(DosPath, FopenOpensExistingFileAndCreatesWithTypedName)
-{
+TEST_F(DosPath, FopenOpensExistingFileAndCreatesWithTypedName) {
     FILE* fp = dos_fopen("DATA\\negs.BWN", "rb");
     ASSERT_NE(fp, nullptr);
     EXPECT_EQ(fgetc(fp), 'x');
@@ -103,8 +97,7 @@ TEST_F(DosPath, FopenOpensExistingFileAndCreatesWithTypedName)
     EXPECT_TRUE(dir.exists("DATA/Fresh.BWN"));
 }
 
-TEST_F(DosPath, HelpFileFoundInWorkingDirectoryWithoutRegardToCase)
-{
+TEST_F(DosPath, HelpFileFoundInWorkingDirectoryWithoutRegardToCase) {
     dir.write("GRAYEXP.HLP", "local\n");
     FILE* fp = open_help_file("grayexp.hlp");
     ASSERT_NE(fp, nullptr);
@@ -119,8 +112,7 @@ TEST_F(DosPath, HelpFileFoundInWorkingDirectoryWithoutRegardToCase)
 }
 
 // Reads every line of bytes with a buffer of n.
-std::vector<std::string> read_lines(const std::string& bytes, int n)
-{
+std::vector<std::string> read_lines(const std::string& bytes, int n) {
     FILE* fp = tmpfile();
     fwrite(bytes.data(), 1, bytes.size(), fp);
     rewind(fp);
@@ -134,29 +126,35 @@ std::vector<std::string> read_lines(const std::string& bytes, int n)
     return lines;
 }
 
-TEST(DosFgets, TextModeReading)
-{
+TEST(DosFgets, TextModeReading) {
     using V = std::vector<std::string>;
-    struct { std::string in; int n; V want; } cases[] = {
+    struct {
+        std::string in;
+        int n;
+        V want;
+    } cases[] = {
         {"one\r\ntwo\r\n", 80, V{"one\n", "two\n"}},
         {"a\rb\n", 80, V{"ab\n"}},
         {"one\ntwo", 80, V{"one\n", "two"}},
         {"one\n\x1atwo\n", 80, V{"one\n"}},
-        {"on\x1a" "e\n", 80, V{"on"}},
+        {"on\x1a"
+         "e\n",
+         80, V{"on"}},
         {"\x1a", 80, V{}},
         {"", 80, V{}},
         {"abcdefgh\n", 4, V{"abc", "def", "gh\n"}},
         {"abc\r\n", 4, V{"abc", "\n"}},
         {"\n\n", 80, V{"\n", "\n"}},
     };
-    for (auto& c : cases)
-        EXPECT_EQ(read_lines(c.in, c.n), c.want) << c.in;
+    for (auto& c : cases) EXPECT_EQ(read_lines(c.in, c.n), c.want) << c.in;
 }
 
-TEST(DosFgets, EndMarkStopsEveryLaterRead)
-{
+TEST(DosFgets, EndMarkStopsEveryLaterRead) {
     FILE* fp = tmpfile();
-    fputs("a\n\x1a" "b\n", fp);
+    fputs(
+        "a\n\x1a"
+        "b\n",
+        fp);
     rewind(fp);
     char buf[16];
     ASSERT_NE(dos_fgets(buf, sizeof buf, fp), nullptr);

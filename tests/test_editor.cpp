@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "launcher_fixture.h"
@@ -62,13 +62,14 @@ TEST_P(EditorSave, WritesTheLinesUpToTheLastOneWithText) {
     EXPECT_EQ(e.run.r.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, EditorSave,
-    ::testing::Values(SaveCase{"EmptyFileBecomesOneBlankRecord", "", rec("")},
-                      SaveCase{"TrailingBlankLinesDropped", records({"A", "", "B", "", ""}), records({"A", "", "B"})},
-                      SaveCase{"LeadingBlankLinesKept", records({"", "", "C"}), records({"", "", "C"})},
-                      SaveCase{"FullRecordsUnchanged", numbered(30), numbered(30)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, EditorSave,
+                         ::testing::Values(SaveCase{"EmptyFileBecomesOneBlankRecord", "", rec("")},
+                                           SaveCase{"TrailingBlankLinesDropped",
+                                                    records({"A", "", "B", "", ""}), records({"A", "", "B"})},
+                                           SaveCase{"LeadingBlankLinesKept", records({"", "", "C"}),
+                                                    records({"", "", "C"})},
+                                           SaveCase{"FullRecordsUnchanged", numbered(30), numbered(30)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EditorFile, RecordsBeyondTheBufferAreWrittenBackAfterTheEditedLines) {
     std::string file = numbered(605) + "tail without end";
@@ -86,8 +87,9 @@ TEST(EditorFile, RecordsBeyondTheBufferKeepTheirPlaceAfterBlankLines) {
 }
 
 TEST(EditorFile, SavedFileIsByteExact) {
-    Edit e = edit(records({"PARAMETER FILE", "VERSION 2.0"}),
-                  Script().key(DOWN).key(END).keys(" B").key(DOWN, 2).key(HOME).keys("third").key(ENTER).keys("4"));
+    Edit e = edit(
+        records({"PARAMETER FILE", "VERSION 2.0"}),
+        Script().key(DOWN).key(END).keys(" B").key(DOWN, 2).key(HOME).keys("third").key(ENTER).keys("4"));
     EXPECT_EQ(e.saved, records({"PARAMETER FILE", "VERSION 2.0 B", "", "third", "4"}));
     EXPECT_EQ(e.saved.find('\n'), std::string::npos);
     EXPECT_EQ(e.saved.size(), 5u * REC);
@@ -114,7 +116,8 @@ TEST(EditorFile, FailedSaveKeepsTheOldFileAndSaysSo) {
     harness::Run r = harness::run(main_without_dac_override, s, dir.path);
     chmod(dir.path.c_str(), 0755);
     ASSERT_EQ(r.snaps(), 3u);
-    EXPECT_EQ(r.screen(0).text(33, 19, 46), "Parameter file not saved, the old file is kept") << r.screen(0).dump();
+    EXPECT_EQ(r.screen(0).text(33, 19, 46), "Parameter file not saved, the old file is kept")
+        << r.screen(0).dump();
     EXPECT_NE(r.screen(0).row(18).find(" ERROR! "), std::string::npos);
     EXPECT_EQ(r.screen(1).text(33, 19, 46).find("Parameter"), std::string::npos) << "the next key removes it";
     EXPECT_EQ(dir.read("tvl2.txt"), old);
@@ -224,39 +227,55 @@ std::string words = records({"one two  three", "  four", "alpha"});
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditorMove,
     ::testing::Values(
-        MoveCase{"LeftAtColumnZeroGoesAfterThePreviousLine", records({"abc", "def"}), Script().key(DOWN).key(LEFT), 3, 0, nullptr},
+        MoveCase{"LeftAtColumnZeroGoesAfterThePreviousLine", records({"abc", "def"}),
+                 Script().key(DOWN).key(LEFT), 3, 0, nullptr},
         MoveCase{"LeftAtBufferStartStays", records({"abc"}), Script().key(LEFT), 0, 0, nullptr},
         MoveCase{"UpAtBufferStartStays", numbered(60), Script().key(UP), 0, 0, "R1"},
         MoveCase{"RightPastColumn69GoesToNextLine", records({"abc"}), Script().key(RIGHT, 70), 0, 1, nullptr},
         MoveCase{"DownOnBottomRowScrolls", numbered(60), Script().key(DOWN, 17), 0, 16, "R2"},
-        MoveCase{"UpOnTopRowScrollsBack", numbered(60), Script().key(DOWN, 20).key(CTRL_T).key(UP), 0, 0, "R4"},
+        MoveCase{"UpOnTopRowScrollsBack", numbered(60), Script().key(DOWN, 20).key(CTRL_T).key(UP), 0, 0,
+                 "R4"},
         MoveCase{"PgDnMovesSeventeenLines", numbered(60), Script().key(PGDN), 0, 0, "R18"},
-        MoveCase{"PgUpReturns", numbered(60), Script().key(PGDN).key(PGDN).key(DOWN, 3).key(PGUP), 0, 0, "R18"},
+        MoveCase{"PgUpReturns", numbered(60), Script().key(PGDN).key(PGDN).key(DOWN, 3).key(PGUP), 0, 0,
+                 "R18"},
         MoveCase{"PgDnStopsAtTheLastPage", numbered(600), Script().key(PGDN, 40), 0, 0, "R584"},
-        MoveCase{"DownOnLine600DoesNothing", numbered(600), Script().key(PGDN, 40).key(CTRL_B).key(DOWN, 3), 0, 16, "R584"},
-        MoveCase{"RightOnTheLastPositionStays", numbered(600), Script().key(PGDN, 40).key(CTRL_B).key(END).key(RIGHT, 80), 69, 16, "R584"},
+        MoveCase{"DownOnLine600DoesNothing", numbered(600), Script().key(PGDN, 40).key(CTRL_B).key(DOWN, 3),
+                 0, 16, "R584"},
+        MoveCase{"RightOnTheLastPositionStays", numbered(600),
+                 Script().key(PGDN, 40).key(CTRL_B).key(END).key(RIGHT, 80), 69, 16, "R584"},
         MoveCase{"CtrlBAndCtrlT", numbered(60), Script().key(CTRL_B).key(RIGHT).key(CTRL_T), 1, 0, "R1"},
         MoveCase{"EndAfterTheLastCharacter", records({"abc"}), Script().key(END), 3, 0, nullptr},
-        MoveCase{"EndOnAFullLineStaysOnColumn69", rec(std::string(70, 'f')), Script().key(END), 69, 0, nullptr},
+        MoveCase{"EndOnAFullLineStaysOnColumn69", rec(std::string(70, 'f')), Script().key(END), 69, 0,
+                 nullptr},
         MoveCase{"EndOnALineWithOnlyColumn0", records({"a"}), Script().key(RIGHT, 5).key(END), 0, 0, nullptr},
         MoveCase{"HomeToColumn0", records({"abc"}), Script().key(END).key(HOME), 0, 0, nullptr},
         MoveCase{"CtrlRightToNextWords", words, Script().key(CTRL_RIGHT, 2), 9, 0, nullptr},
         MoveCase{"CtrlRightAcrossLines", words, Script().key(CTRL_RIGHT, 3), 2, 1, nullptr},
-        MoveCase{"CtrlRightStopsAtAWordOnTheNextLinesColumn0", rec("ab" + std::string(63, ' ') + "cdefg") + rec("hij"),
+        MoveCase{"CtrlRightStopsAtAWordOnTheNextLinesColumn0",
+                 rec("ab" + std::string(63, ' ') + "cdefg") + rec("hij"),
                  Script().key(RIGHT, 65).key(CTRL_RIGHT), 0, 1, nullptr},
         MoveCase{"CtrlRightStopsAtTheEndOfText", words, Script().key(CTRL_RIGHT, 10), 5, 2, nullptr},
         MoveCase{"CtrlLeftToWordStarts", words, Script().key(DOWN).key(END).key(CTRL_LEFT), 2, 1, nullptr},
-        MoveCase{"CtrlLeftAcrossLines", words, Script().key(DOWN).key(RIGHT, 2).key(CTRL_LEFT), 9, 0, nullptr},
+        MoveCase{"CtrlLeftAcrossLines", words, Script().key(DOWN).key(RIGHT, 2).key(CTRL_LEFT), 9, 0,
+                 nullptr},
         MoveCase{"CtrlLeftStopsAtBufferStart", words, Script().key(RIGHT).key(CTRL_LEFT, 3), 0, 0, nullptr},
         MoveCase{"CtrlEndGoesBelowTheLastLinesPage", numbered(40), Script().key(CTRL_END), 0, 6, "R35"},
-        MoveCase{"CtrlEndOnTheLastPageShowsTheLast17Lines", numbered(598), Script().key(CTRL_END), 0, 15, "R584"},
-        MoveCase{"CtrlHomeBackToTheStart", numbered(60), Script().key(CTRL_END).key(RIGHT, 3).key(CTRL_HOME), 0, 0, "R1"},
-        MoveCase{"ShiftTabBelowColumn10GoesUpToColumn60", records({"a", "b"}), Script().key(DOWN).key(RIGHT, 5).key(SHIFT_TAB), 60, 0, nullptr},
-        MoveCase{"ShiftTabToThePreviousStop", records({"a"}), Script().key(RIGHT, 25).key(SHIFT_TAB), 20, 0, nullptr},
-        MoveCase{"ShiftTabOnAStopGoesToTheOneBefore", records({"a"}), Script().key(RIGHT, 20).key(SHIFT_TAB), 10, 0, nullptr},
-        MoveCase{"TabInOverwriteModeMovesToTheNextStop", records({"abcdef"}), Script().key(RIGHT, 3).key(TAB), 10, 0, nullptr},
-        MoveCase{"TabFromColumn62ActsAsEnter", records({"abcdef"}), Script().key(RIGHT, 62).key(TAB), 0, 1, nullptr},
-        MoveCase{"EnterInOverwriteModeMovesOnly", records({"abcdefghij", "second"}), Script().key(RIGHT, 5).key(ENTER), 0, 1, nullptr}),
+        MoveCase{"CtrlEndOnTheLastPageShowsTheLast17Lines", numbered(598), Script().key(CTRL_END), 0, 15,
+                 "R584"},
+        MoveCase{"CtrlHomeBackToTheStart", numbered(60), Script().key(CTRL_END).key(RIGHT, 3).key(CTRL_HOME),
+                 0, 0, "R1"},
+        MoveCase{"ShiftTabBelowColumn10GoesUpToColumn60", records({"a", "b"}),
+                 Script().key(DOWN).key(RIGHT, 5).key(SHIFT_TAB), 60, 0, nullptr},
+        MoveCase{"ShiftTabToThePreviousStop", records({"a"}), Script().key(RIGHT, 25).key(SHIFT_TAB), 20, 0,
+                 nullptr},
+        MoveCase{"ShiftTabOnAStopGoesToTheOneBefore", records({"a"}), Script().key(RIGHT, 20).key(SHIFT_TAB),
+                 10, 0, nullptr},
+        MoveCase{"TabInOverwriteModeMovesToTheNextStop", records({"abcdef"}), Script().key(RIGHT, 3).key(TAB),
+                 10, 0, nullptr},
+        MoveCase{"TabFromColumn62ActsAsEnter", records({"abcdef"}), Script().key(RIGHT, 62).key(TAB), 0, 1,
+                 nullptr},
+        MoveCase{"EnterInOverwriteModeMovesOnly", records({"abcdefghij", "second"}),
+                 Script().key(RIGHT, 5).key(ENTER), 0, 1, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Typing ----------------------------------------------------------------
@@ -288,33 +307,40 @@ const std::string pushed = full_line.substr(0, 10) + "Q" + full_line.substr(10);
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditorType,
     ::testing::Values(
-        TypeCase{"OverwriteReplaces", records({"abcdef"}), Script().key(RIGHT).keys("XY"), records({"aXYdef"}), 3, 0},
-        TypeCase{"InsertShiftsRight", records({"abcdef"}), Script().key(INS).key(RIGHT).keys("XY"), records({"aXYbcdef"}), 3, 0},
+        TypeCase{"OverwriteReplaces", records({"abcdef"}), Script().key(RIGHT).keys("XY"),
+                 records({"aXYdef"}), 3, 0},
+        TypeCase{"InsertShiftsRight", records({"abcdef"}), Script().key(INS).key(RIGHT).keys("XY"),
+                 records({"aXYbcdef"}), 3, 0},
         TypeCase{"TypingBelowTheTextExtendsIt", records({"a"}), Script().key(DOWN, 3).key(RIGHT, 2).keys("b"),
                  records({"a", "", "", "  b"}), 3, 3},
         TypeCase{"EnterInInsertModeSplitsTheLine", records({"ABCDEFGHIJKLMNOPQRST", "next"}),
-                 Script().key(INS).key(RIGHT, 5).key(ENTER), records({"ABCDE", "FGHIJKLMNOPQRST", "next"}), 0, 1},
+                 Script().key(INS).key(RIGHT, 5).key(ENTER), records({"ABCDE", "FGHIJKLMNOPQRST", "next"}), 0,
+                 1},
         TypeCase{"EnterInInsertModeAtColumn0OpensABlankLine", records({"one", "two"}),
                  Script().key(INS).key(DOWN).key(ENTER), records({"one", "", "two"}), 0, 2},
         TypeCase{"EnterInOverwriteModeChangesNothing", records({"abcdefghij", "second"}),
                  Script().key(RIGHT, 5).key(ENTER).keys("S"), records({"abcdefghij", "Second"}), 1, 1},
-        TypeCase{"TabInInsertModeInsertsBlanksToTheStop", records({"abcdef"}), Script().key(INS).key(RIGHT, 3).key(TAB),
-                 records({"abc       def"}), 10, 0},
-        TypeCase{"TypingAWordAcrossColumn69WrapsItWithTheCursor", rec(std::string(63, 'x')), Script().key(END).keys(" abcdefgh"),
-                 records({std::string(63, 'x'), "abcdefgh"}), 8, 1},
+        TypeCase{"TabInInsertModeInsertsBlanksToTheStop", records({"abcdef"}),
+                 Script().key(INS).key(RIGHT, 3).key(TAB), records({"abc       def"}), 10, 0},
+        TypeCase{"TypingAWordAcrossColumn69WrapsItWithTheCursor", rec(std::string(63, 'x')),
+                 Script().key(END).keys(" abcdefgh"), records({std::string(63, 'x'), "abcdefgh"}), 8, 1},
         TypeCase{"InsertOnAFullLineWrapsTheLastWordWithThePushedCharacter", rec(full_line) + rec("next"),
-                 Script().key(INS).key(RIGHT, 10).keys("Q"), records({pushed.substr(0, 66), "zzzzz", "next"}), 11, 0},
+                 Script().key(INS).key(RIGHT, 10).keys("Q"), records({pushed.substr(0, 66), "zzzzz", "next"}),
+                 11, 0},
         TypeCase{"InsertIntoALineWithoutBlanksMovesOnlyThePushedCharacter", rec(std::string(70, 'a')),
                  Script().key(INS).keys("b"), records({"b" + std::string(69, 'a'), "a"}), 1, 0},
         TypeCase{"OverwriteFillingALineWithoutBlanksMovesItDownWhole", rec(std::string(69, 'a')),
                  Script().key(END).keys("b"), records({"", std::string(69, 'a') + "b"}), 0, 2},
-        TypeCase{"DelDeletesUnderTheCursor", records({"abcdef"}), Script().key(DEL), records({"bcdef"}), 0, 0},
-        TypeCase{"DelNeverJoinsLines", records({"ab", "cd"}), Script().key(RIGHT, 2).key(DEL, 3), records({"ab", "cd"}), 2, 0},
+        TypeCase{"DelDeletesUnderTheCursor", records({"abcdef"}), Script().key(DEL), records({"bcdef"}), 0,
+                 0},
+        TypeCase{"DelNeverJoinsLines", records({"ab", "cd"}), Script().key(RIGHT, 2).key(DEL, 3),
+                 records({"ab", "cd"}), 2, 0},
         TypeCase{"BackspaceDeletesTheCharacterBefore", records({"abcdef"}), Script().key(RIGHT, 3).key(BS),
                  records({"abdef"}), 2, 0},
         TypeCase{"BackspaceAtColumn0GoesToThePreviousLineWithoutJoining", records({"abc", "def"}),
                  Script().key(DOWN).key(BS), records({"abc", "def"}), 3, 0},
-        TypeCase{"BackspaceAtTheBufferStartDoesNothing", records({"abc"}), Script().key(BS), records({"abc"}), 0, 0}),
+        TypeCase{"BackspaceAtTheBufferStartDoesNothing", records({"abc"}), Script().key(BS), records({"abc"}),
+                 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EditorType, WrapOnTheBottomRowScrollsTheWordIntoView) {
@@ -366,17 +392,17 @@ const std::string second_last_full = numbered(598) + rec(full_line);
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditorEndOfBuffer,
-    ::testing::Values(
-        RefuseCase{"LastPositionOfTheBuffer", numbered(600),
-                   Script().key(PGDN, 40).key(CTRL_B).key(END).key(RIGHT, 80).keys("q")},
-        RefuseCase{"InsertOnTheLastLineWithColumn68Taken", last_line_68,
-                   Script().key(PGDN, 40).key(CTRL_B).key(INS).keys("q")},
-        RefuseCase{"InsertThatWouldPushOutACharacterThatCannotWrap", second_last_full,
-                   Script().key(PGDN, 40).key(CTRL_B).key(UP).key(INS).keys("q")}),
+    ::testing::Values(RefuseCase{"LastPositionOfTheBuffer", numbered(600),
+                                 Script().key(PGDN, 40).key(CTRL_B).key(END).key(RIGHT, 80).keys("q")},
+                      RefuseCase{"InsertOnTheLastLineWithColumn68Taken", last_line_68,
+                                 Script().key(PGDN, 40).key(CTRL_B).key(INS).keys("q")},
+                      RefuseCase{"InsertThatWouldPushOutACharacterThatCannotWrap", second_last_full,
+                                 Script().key(PGDN, 40).key(CTRL_B).key(UP).key(INS).keys("q")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EditorEndOfBuffer, MessageGoesWithTheNextKey) {
-    Edit e = edit(numbered(600), Script().key(PGDN, 40).key(CTRL_B).key(END).key(RIGHT, 80).keys("q").snap().key(HOME));
+    Edit e = edit(numbered(600),
+                  Script().key(PGDN, 40).key(CTRL_B).key(END).key(RIGHT, 80).keys("q").snap().key(HOME));
     EXPECT_TRUE(shows_end_of_buffer(e.run.screen(0)));
     EXPECT_FALSE(shows_end_of_buffer(e.run.screen(1)));
 }
@@ -394,9 +420,10 @@ TEST(EditorType, OverwriteWrapOnTheLastTwoLinesKeepsTheText) {
 // Every editor key but the two that leave it, with insert mode and the
 // commands often enough to reach the buffer's ends and the prompts.
 Script editor_storm(unsigned seed, int n) {
-    std::vector<int> keys = {ENTER, TAB, SHIFT_TAB, BS, DEL, INS, LEFT, RIGHT, UP, DOWN, HOME, END, PGUP, PGDN,
-                             CTRL_T, CTRL_B, CTRL_HOME, CTRL_END, CTRL_LEFT, CTRL_RIGHT, CTRL_D, ALT_D,
-                             F3, F4, F5, F6, F7, F8, F9, F10, LF, ' '};
+    std::vector<int> keys = {ENTER,     TAB,      SHIFT_TAB, BS,         DEL,    INS,   LEFT,   RIGHT,
+                             UP,        DOWN,     HOME,      END,        PGUP,   PGDN,  CTRL_T, CTRL_B,
+                             CTRL_HOME, CTRL_END, CTRL_LEFT, CTRL_RIGHT, CTRL_D, ALT_D, F3,     F4,
+                             F5,        F6,       F7,        F8,         F9,     F10,   LF,     ' '};
     for (int c = 'a'; c <= 'z'; c += 2) keys.push_back(c);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
@@ -404,9 +431,12 @@ Script editor_storm(unsigned seed, int n) {
     Script s;
     for (int k = 0; k < n; ++k) {
         int r = roll(rng);
-        if (r < 25) s.key('a' + r % 26);
-        else if (r < 30) s.key(PGDN);
-        else s.key(keys[pick(rng)]);
+        if (r < 25)
+            s.key('a' + r % 26);
+        else if (r < 30)
+            s.key(PGDN);
+        else
+            s.key(keys[pick(rng)]);
     }
     // Whatever prompt the storm ends in, these keys get out of it.
     for (int k = 0; k < 4; ++k) s.key(ENTER).key(' ').key(ESC);

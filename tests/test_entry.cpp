@@ -19,18 +19,13 @@ namespace {
 
 // ---- alignment and dates, called directly ----
 
-TEST(Align, RightJustify)
-{
-    struct { const char* in; const char* want; } cases[] = {
-        {"00", "  "},
-        {"0042  ", "    42"},
-        {"  12", "  12"},
-        {"1 2 ", " 1 2"},   // inner blanks stay
-        {"00012", "   12"},
-        {"     ", "     "},
-        {"", ""},
-        {"a", "a"},
-        {"120 ", " 120"},
+TEST(Align, RightJustify) {
+    struct {
+        const char* in;
+        const char* want;
+    } cases[] = {
+        {"00", "  "},       {"0042  ", "    42"}, {"  12", "  12"}, {"1 2 ", " 1 2"},  // inner blanks stay
+        {"00012", "   12"}, {"     ", "     "},   {"", ""},         {"a", "a"},       {"120 ", " 120"},
     };
     for (auto& c : cases) {
         std::string s = c.in;
@@ -39,16 +34,13 @@ TEST(Align, RightJustify)
     }
 }
 
-TEST(Align, RightJustifyZeroFill)
-{
-    struct { const char* in; const char* want; } cases[] = {
-        {"  ", "  "},
-        {" 5  ", "00 5"},  // blanks already in front stay blanks
-        {"12   ", "00012"},
-        {"12345", "12345"},
-        {"7", "7"},
-        {"", ""},
-        {"0    ", "00000"},
+TEST(Align, RightJustifyZeroFill) {
+    struct {
+        const char* in;
+        const char* want;
+    } cases[] = {
+        {"  ", "  "},       {" 5  ", "00 5"},  // blanks already in front stay blanks
+        {"12   ", "00012"}, {"12345", "12345"}, {"7", "7"}, {"", ""}, {"0    ", "00000"},
     };
     for (auto& c : cases) {
         std::string s = c.in;
@@ -57,16 +49,14 @@ TEST(Align, RightJustifyZeroFill)
     }
 }
 
-TEST(Align, Spaces)
-{
+TEST(Align, Spaces) {
     EXPECT_EQ(spaces(""), 1);
     EXPECT_EQ(spaces("   "), 1);
     EXPECT_EQ(spaces(" x "), 0);
     EXPECT_EQ(spaces("0"), 0);
 }
 
-TEST(Align, EndingKeys)
-{
+TEST(Align, EndingKeys) {
     for (int k : std::vector<int>{TAB, LF, ENTER, ESC, F1, F5, F10, HOME, UP, PGUP, END, DOWN, PGDN})
         EXPECT_EQ(endstroke(k), 1) << k;
     for (int k : std::vector<int>{LEFT, RIGHT, BS, DEL, INS, 'a', '0', ' ', CTRL_LEFT, SHIFT_TAB, -1})
@@ -79,8 +69,7 @@ std::vector<std::string> date_cases = {
     "280289", "290289", "290288", "310189", "311389", "000189", "      ",
     "28    ", "310489", "300489", "290200", "010189", "320189", "01 189",
 };
-int run_dates()
-{
+int run_dates() {
     for (auto& d : date_cases) {
         std::string s = d;
         int r = validate_date(s.data());
@@ -90,8 +79,7 @@ int run_dates()
     return 0;
 }
 
-TEST(Dates, ValidateDate)
-{
+TEST(Dates, ValidateDate) {
     harness::TempDir dir;
     auto r = harness::run(run_dates, Script(), dir.path);
     //                       280289 290289 290288 310189 311389 000189 blank
@@ -100,15 +88,13 @@ TEST(Dates, ValidateDate)
     EXPECT_EQ(r.r.bells, 6);
 }
 
-int run_date_message()
-{
+int run_date_message() {
     char s[] = "311389";
     validate_date(s);
     return get_char();
 }
 
-TEST(Dates, InvalidDateMessage)
-{
+TEST(Dates, InvalidDateMessage) {
     harness::TempDir dir;
     auto r = harness::run(run_date_message, Script().snap().key('x'), dir.path);
     auto s = r.screen(0);
@@ -139,16 +125,13 @@ std::string visits;  // one digit per validation call, 'H' for the field's own h
 std::vector<FIELD*> made;
 WINDOW* dwnd;
 
-int field_no(char* buf)
-{
+int field_no(char* buf) {
     for (size_t i = 0; i < made.size(); i++)
-        if (made[i]->fbuff == buf)
-            return (int)i + 1;
+        if (made[i]->fbuff == buf) return (int)i + 1;
     return 0;
 }
 
-int validate(char* buf)
-{
+int validate(char* buf) {
     visits += char('0' + field_no(buf));
     return dialog.fields[field_no(buf) - 1].refuse_n && buf[0] == 'n';
 }
@@ -157,16 +140,14 @@ void own_help(char* buf) { visits += 'H' + std::string(1, char('0' + field_no(bu
 
 // Reports each value on the printer: its placeholders with a string end shown
 // as '~', then '|', then the visits and the help key after the dialog.
-int run_dialog()
-{
+int run_dialog() {
     load_help("entry.hlp");
     dwnd = establish_window(10, 5, 10, 40);
     display_window(dwnd);
     std::vector<std::vector<char>> bufs;
     for (auto& f : dialog.fields) {
         int n = 0;
-        for (const char* p = f.mask; *p; p++)
-            n += *p == '_';
+        for (const char* p = f.mask; *p; p++) n += *p == '_';
         std::vector<char> b(n + 1, '\0');
         memcpy(b.data(), f.value.data(), std::min<size_t>(f.value.size(), n));
         bufs.push_back(b);
@@ -176,10 +157,8 @@ int run_dialog()
         FIELD* fld = establish_field(dwnd, 5, (int)i + 1, f.mask, bufs[i].data(), f.type);
         fld->fprot = f.prot;
         fld->fvalid = validate;
-        if (f.own_help)
-            fld->fhelp = own_help;
-        if (f.section)
-            field_window(fld, f.section, 2, 2);
+        if (f.own_help) fld->fhelp = own_help;
+        if (f.section) field_window(fld, f.section, 2, 2);
         made.push_back(fld);
     }
     int enter = dialog.enter < 0 ? (int)dialog.fields.size() : dialog.enter;
@@ -187,10 +166,8 @@ int run_dialog()
     for (size_t i = 0; i < bufs.size(); i++) {
         std::string out;
         size_t n = bufs[i].size() - 1;
-        for (size_t k = 0; k < n; k++)
-            out += bufs[i][k] ? bufs[i][k] : '~';
-        if (bufs[i][n] != '\0')
-            out += '!';
+        for (size_t k = 0; k < n; k++) out += bufs[i][k] ? bufs[i][k] : '~';
+        if (bufs[i][n] != '\0') out += '!';
         out += '|';
         printer_write(out.data(), (int)out.size());
     }
@@ -206,8 +183,7 @@ struct Outcome {
     harness::Run run;
 };
 
-Outcome run_case(const Dialog& d, const Script& s, script::Options opt = {})
-{
+Outcome run_case(const Dialog& d, const Script& s, script::Options opt = {}) {
     harness::TempDir dir;
     dir.write("entry.hlp", "<negid   >\nNegative help text\n<end>\n");
     dialog = d;
@@ -217,8 +193,7 @@ Outcome run_case(const Dialog& d, const Script& s, script::Options opt = {})
     size_t start = 0;
     for (size_t i = 0; i < d.fields.size(); i++) {
         size_t bar = p.find('|', start);
-        if (bar == std::string::npos)
-            break;
+        if (bar == std::string::npos) break;
         o.values.push_back(p.substr(start, bar - start));
         start = bar + 1;
     }
@@ -231,11 +206,9 @@ Outcome run_case(const Dialog& d, const Script& s, script::Options opt = {})
     return o;
 }
 
-Script keys(std::initializer_list<int> ks)
-{
+Script keys(std::initializer_list<int> ks) {
     Script s;
-    for (int k : ks)
-        s.key(k);
+    for (int k : ks) s.key(k);
     return s;
 }
 
@@ -248,8 +221,7 @@ struct TypingCase {
     int exit;
 };
 
-TEST(Typing, OneFieldTable)
-{
+TEST(Typing, OneFieldTable) {
     std::vector<int> enter = {ENTER};
     TypingCase cases[] = {
         {"Z 1 2 Enter", {"___.__", 'Z', "     "}, 1, {'1', '2', ENTER}, "00012", ENTER},
@@ -269,15 +241,30 @@ TEST(Typing, OneFieldTable)
         {"Right then type", {"____", 'a', "abcd"}, 1, {RIGHT, RIGHT, 'x', ENTER}, "abxd", ENTER},
         {"insert mode X A B", {"___", 'a', "ABC"}, 1, {INS, 'X', INS, ENTER}, "XAB", ENTER},
         {"insert in the middle", {"____", 'a', "abcd"}, 1, {RIGHT, INS, 'x', 'y', INS, ENTER}, "axyb", ENTER},
-        {"insert into a shortened value keeps its end", {"____", 'a', "abcd"}, 1, {DEL, INS, 'x', INS, ENTER}, "xbcd", ENTER},
+        {"insert into a shortened value keeps its end",
+         {"____", 'a', "abcd"},
+         1,
+         {DEL, INS, 'x', INS, ENTER},
+         "xbcd",
+         ENTER},
         {"insert into a short value", {"_____", 'a', "ab"}, 1, {INS, 'x', 'y', INS, ENTER}, "xyab~", ENTER},
         {"C dot completes", {"___.__", 'C', "     "}, 1, {'1', '2', '.', ENTER}, " 1200", ENTER},
         {"C dot then decimals", {"___.__", 'C', "     "}, 1, {'3', '.', '5', ENTER}, "  350", ENTER},
         {"C Enter completes", {"___.__", 'C', "     "}, 1, {'1', ENTER}, "  100", ENTER},
         {"fixed characters in front", {"$ ___", 'Z', "   "}, 1, {'7', ENTER}, "007", ENTER},
         {"empty value grows as typed", {"____", 'a', ""}, 1, {'a', 'b', ENTER}, "ab~~", ENTER},
-        {"typed past the end joins the value", {"_____", 'a', "ab"}, 1, {RIGHT, RIGHT, RIGHT, 'x', ENTER}, "ab x~", ENTER},
-        {"after deletions too", {"_____", 'l', "abcde"}, 1, {DEL, DEL, RIGHT, RIGHT, RIGHT, RIGHT, 'x', ENTER}, "cde x", ENTER},
+        {"typed past the end joins the value",
+         {"_____", 'a', "ab"},
+         1,
+         {RIGHT, RIGHT, RIGHT, 'x', ENTER},
+         "ab x~",
+         ENTER},
+        {"after deletions too",
+         {"_____", 'l', "abcde"},
+         1,
+         {DEL, DEL, RIGHT, RIGHT, RIGHT, RIGHT, 'x', ENTER},
+         "cde x",
+         ENTER},
         {"function key ends", {"___", 'Z', "   "}, 1, {'5', F5}, "005", F5},
         {"Home ends", {"___", 'a', "   "}, 1, {'5', HOME}, "5  ", HOME},
     };
@@ -286,8 +273,7 @@ TEST(Typing, OneFieldTable)
         d.fields = {c.field};
         d.del = c.del;
         Script s;
-        for (int k : c.keys)
-            s.key(k);
+        for (int k : c.keys) s.key(k);
         auto o = run_case(d, s);
         ASSERT_EQ(o.values.size(), 1u) << c.what;
         EXPECT_EQ(o.values[0], c.want) << c.what;
@@ -296,8 +282,7 @@ TEST(Typing, OneFieldTable)
     }
 }
 
-TEST(Typing, ZeroFilledValueShownThroughTheMask)
-{
+TEST(Typing, ZeroFilledValueShownThroughTheMask) {
     Dialog d;
     d.fields = {{"___.__", 'Z', "     "}};
     auto o = run_case(d, Script().key('1').key('2').key('3').snap().key(ENTER));
@@ -313,9 +298,12 @@ TEST(Typing, ZeroFilledValueShownThroughTheMask)
     EXPECT_EQ(o.values[0], "00123");
 }
 
-TEST(Typing, RefusedCharactersShowAMessageUntilTheNextKey)
-{
-    struct { int type; int key; const char* msg; } cases[] = {
+TEST(Typing, RefusedCharactersShowAMessageUntilTheNextKey) {
+    struct {
+        int type;
+        int key;
+        const char* msg;
+    } cases[] = {
         {'Z', 'x', "Numbers only"},
         {'N', '.', "Numbers only"},
         {'L', '-', "Alphanumeric only"},
@@ -332,8 +320,7 @@ TEST(Typing, RefusedCharactersShowAMessageUntilTheNextKey)
     }
 }
 
-TEST(Typing, InsertKeySetsTheCursorShape)
-{
+TEST(Typing, InsertKeySetsTheCursorShape) {
     Dialog d;
     d.fields = {{"____", 'a', "    "}};
     auto o = run_case(d, Script().key(INS).snap().key(INS).snap().key(ESC));
@@ -341,34 +328,41 @@ TEST(Typing, InsertKeySetsTheCursorShape)
     EXPECT_EQ(o.run.screen(1).s.cur_shape, CURSOR_THIN);
 }
 
-TEST(Typing, EndlessTypingStaysInsideTheBuffer)
-{
+TEST(Typing, EndlessTypingStaysInsideTheBuffer) {
     // Many keys into short fields: the buffers keep their end (no '!' in the report).
     Dialog d;
     d.fields = {{"_", 'a', " "}, {"x_x", 'A', " "}, {"__", 'C', "  "}};
     Script s;
     for (int i = 0; i < 200; i++)
-        s.key("a1.b"[i % 4]).key(i % 7 == 0 ? (int)INS : i % 11 == 0 ? (int)DEL : i % 13 == 0 ? (int)BS : '9');
+        s.key("a1.b"[i % 4])
+            .key(i % 7 == 0    ? (int)INS
+                 : i % 11 == 0 ? (int)DEL
+                 : i % 13 == 0 ? (int)BS
+                               : '9');
     s.key(ESC);
     auto o = run_case(d, s);
     ASSERT_EQ(o.values.size(), 3u);
-    for (auto& v : o.values)
-        EXPECT_EQ(v.find('!'), std::string::npos) << v;
+    for (auto& v : o.values) EXPECT_EQ(v.find('!'), std::string::npos) << v;
     EXPECT_EQ(o.run.signal, 0);
 }
 
 // ---- moving between fields ----
 
-Dialog three(int prot2 = 0)
-{
+Dialog three(int prot2 = 0) {
     Dialog d;
     d.fields = {{"___", 'a', "   "}, {"___", 'a', "   ", prot2}, {"___", 'a', "   "}};
     return d;
 }
 
-TEST(Movement, ThreeFieldsTable)
-{
-    struct { const char* what; Dialog d; std::vector<int> keys; std::vector<std::string> want; const char* visits; int exit; } cases[] = {
+TEST(Movement, ThreeFieldsTable) {
+    struct {
+        const char* what;
+        Dialog d;
+        std::vector<int> keys;
+        std::vector<std::string> want;
+        const char* visits;
+        int exit;
+    } cases[] = {
         {"Enter through all", three(), {ENTER, ENTER, ENTER}, {"   ", "   ", "   "}, "123", ENTER},
         {"Down on the last wraps", three(), {TAB, TAB, DOWN, 'q', ESC}, {"q  ", "   ", "   "}, "123", ESC},
         {"Up on the first goes last", three(), {UP, 'q', ESC}, {"   ", "   ", "q  "}, "1", ESC},
@@ -376,7 +370,12 @@ TEST(Movement, ThreeFieldsTable)
         {"Left at the first place", three(), {ENTER, LEFT, 'q', ESC}, {"q  ", "   ", "   "}, "12", ESC},
         {"Backspace at the first place stays", three(), {BS, 'q', ESC}, {"q  ", "   ", "   "}, "", ESC},
         {"typing through moves on", three(), {'a', 'b', 'c', 'd', ESC}, {"abc", "d  ", "   "}, "1", ESC},
-        {"Right past the end moves on", three(), {RIGHT, RIGHT, RIGHT, 'q', ESC}, {"   ", "q  ", "   "}, "1", ESC},
+        {"Right past the end moves on",
+         three(),
+         {RIGHT, RIGHT, RIGHT, 'q', ESC},
+         {"   ", "q  ", "   "},
+         "1",
+         ESC},
         {"PgDn ends", three(), {'z', PGDN}, {"z  ", "   ", "   "}, "1", PGDN},
         {"Ctrl-Enter ends", three(), {ENTER, LF}, {"   ", "   ", "   "}, "12", LF},
         {"protected passed forward", three(1), {ENTER, 'q', ESC}, {"   ", "   ", "q  "}, "1", ESC},
@@ -385,8 +384,7 @@ TEST(Movement, ThreeFieldsTable)
     };
     for (auto& c : cases) {
         Script s;
-        for (int k : c.keys)
-            s.key(k);
+        for (int k : c.keys) s.key(k);
         auto o = run_case(c.d, s);
         EXPECT_EQ(o.values, c.want) << c.what;
         EXPECT_EQ(o.visits, c.visits) << c.what;
@@ -395,8 +393,7 @@ TEST(Movement, ThreeFieldsTable)
     }
 }
 
-TEST(Movement, FiveDigitsLeaveTheFieldWithoutEnter)
-{
+TEST(Movement, FiveDigitsLeaveTheFieldWithoutEnter) {
     Dialog d;
     d.fields = {{"___.__", 'Z', "     "}, {"___.__", 'Z', "     "}};
     auto o = run_case(d, keys({'1', '2', '3', '4', '5', '6', ESC}));
@@ -409,8 +406,7 @@ TEST(Movement, FiveDigitsLeaveTheFieldWithoutEnter)
     EXPECT_EQ(o.visits, "1");
 }
 
-TEST(Movement, EnterCountsFromTheGivenField)
-{
+TEST(Movement, EnterCountsFromTheGivenField) {
     Dialog d = three();
     d.enter = 1;
     auto o = run_case(d, keys({ENTER}));
@@ -418,8 +414,7 @@ TEST(Movement, EnterCountsFromTheGivenField)
     EXPECT_EQ(o.visits, "1");
 }
 
-TEST(Movement, RefusedValueKeepsTheUserOnTheField)
-{
+TEST(Movement, RefusedValueKeepsTheUserOnTheField) {
     Dialog d = three();
     d.fields[0].refuse_n = true;
     auto o = run_case(d, keys({'n', ENTER, 'y', ENTER, 'q', ESC}));
@@ -428,8 +423,7 @@ TEST(Movement, RefusedValueKeepsTheUserOnTheField)
     EXPECT_EQ(o.visits, "11");
 }
 
-TEST(Movement, InvalidDateKeepsTheUserOnTheField)
-{
+TEST(Movement, InvalidDateKeepsTheUserOnTheField) {
     Dialog d;
     d.fields = {{"__/__/__", 'D', "      "}, {"___", 'a', "   "}};
     auto o = run_case(d, keys({'2', '9', '0', '2', '8', '9', '2', '8', ENTER, 'q', ESC}));
@@ -441,18 +435,15 @@ TEST(Movement, InvalidDateKeepsTheUserOnTheField)
     EXPECT_EQ(o.run.r.bells, 1);
 }
 
-TEST(Movement, AllFieldsProtectedEndsAtOnce)
-{
+TEST(Movement, AllFieldsProtectedEndsAtOnce) {
     Dialog d = three();
-    for (auto& f : d.fields)
-        f.prot = 1;
+    for (auto& f : d.fields) f.prot = 1;
     auto o = run_case(d, Script());
     EXPECT_EQ(o.key, ESC);
     EXPECT_FALSE(o.run.r.ran_out);
 }
 
-TEST(Movement, MaskWithoutPlaceholdersIsPassedOver)
-{
+TEST(Movement, MaskWithoutPlaceholdersIsPassedOver) {
     Dialog d;
     d.fields = {{"---", 'a', ""}, {"__", 'a', "  "}};
     auto o = run_case(d, keys({'q', UP, 'r', ESC}));
@@ -466,8 +457,7 @@ TEST(Movement, MaskWithoutPlaceholdersIsPassedOver)
 
 // ---- help inside the dialog ----
 
-TEST(FieldHelp, SectionOfTheFieldIsShown)
-{
+TEST(FieldHelp, SectionOfTheFieldIsShown) {
     Dialog d = three();
     d.fields[1].section = "negid   ";
     auto o = run_case(d, Script().key(F1).snap().key(ENTER).key(F1).snap().key(F1).key('q').key(ESC));
@@ -478,8 +468,7 @@ TEST(FieldHelp, SectionOfTheFieldIsShown)
     EXPECT_EQ(o.helpkey, F1);
 }
 
-TEST(FieldHelp, OwnHelpRoutineGetsTheKeyAndTheDialogStays)
-{
+TEST(FieldHelp, OwnHelpRoutineGetsTheKeyAndTheDialogStays) {
     Dialog d = three();
     d.fields[0].own_help = true;
     d.fields[0].section = "negid   ";

@@ -61,11 +61,15 @@ TEST(ScalePosition, EntriesLieAtTheirOwnPositionUnderEveryRule) {
 }
 
 TEST(ScalePosition, BetweenEntriesInterpolates) {
-    struct { const float* s; int n; bool down; double v; float want; } cases[] = {
-        {bwet, BWET_N, false, 2.05, 0.5f},
-        {bwet, BWET_N, false, 495, 110.5f},
-        {bwmag, BWMAG_N, false, 68.5, 54.5f},
-        {bwspeed, BWSPEED_N, true, 750, 0.5f},
+    struct {
+        const float* s;
+        int n;
+        bool down;
+        double v;
+        float want;
+    } cases[] = {
+        {bwet, BWET_N, false, 2.05, 0.5f},        {bwet, BWET_N, false, 495, 110.5f},
+        {bwmag, BWMAG_N, false, 68.5, 54.5f},     {bwspeed, BWSPEED_N, true, 750, 0.5f},
         {bwspeed, BWSPEED_N, true, 13.25, 35.5f},
     };
     for (auto& c : cases) {
@@ -77,14 +81,19 @@ TEST(ScalePosition, BetweenEntriesInterpolates) {
 }
 
 TEST(ScalePosition, ValuesOffTheScaleAreNotLocated) {
-    struct { const float* s; int n; int rule; double v; } cases[] = {
+    struct {
+        const float* s;
+        int n;
+        int rule;
+        double v;
+    } cases[] = {
         // rule 0: increasing, 1: strict, 2: decreasing
-        {bwet, BWET_N, 0, 1.99}, {bwet, BWET_N, 0, 520.01}, {bwet, BWET_N, 0, NaN},
-        {bwet, BWET_N, 0, -Inf}, {bwet, BWET_N, 1, 1.99},   {bwet, BWET_N, 1, 520},
-        {bwet, BWET_N, 1, 1e9},  {bwet, BWET_N, 1, NaN},    {bwet, BWET_N, 1, Inf},
-        {bwmag, BWMAG_N, 0, 0},  {bwmag, BWMAG_N, 0, 1.5},  {bwmag, BWMAG_N, 0, 70.01},
-        {bwspeed, BWSPEED_N, 2, 800.5}, {bwspeed, BWSPEED_N, 2, 12.4},
-        {bwspeed, BWSPEED_N, 2, 0},     {bwspeed, BWSPEED_N, 2, NaN},
+        {bwet, BWET_N, 0, 1.99},        {bwet, BWET_N, 0, 520.01},     {bwet, BWET_N, 0, NaN},
+        {bwet, BWET_N, 0, -Inf},        {bwet, BWET_N, 1, 1.99},       {bwet, BWET_N, 1, 520},
+        {bwet, BWET_N, 1, 1e9},         {bwet, BWET_N, 1, NaN},        {bwet, BWET_N, 1, Inf},
+        {bwmag, BWMAG_N, 0, 0},         {bwmag, BWMAG_N, 0, 1.5},      {bwmag, BWMAG_N, 0, 70.01},
+        {bwspeed, BWSPEED_N, 2, 800.5}, {bwspeed, BWSPEED_N, 2, 12.4}, {bwspeed, BWSPEED_N, 2, 0},
+        {bwspeed, BWSPEED_N, 2, NaN},
     };
     for (auto& c : cases) {
         float pos = 12345;
@@ -152,9 +161,12 @@ TEST(OpeningTimes, EveryEnterableTimeAtEveryOpeningStaysInsideTheScale) {
 }
 
 TEST(OpeningTimes, TimeOrOpeningOffTheScaleGivesNoTimes) {
-    struct { double time; int fs; } cases[] = {
-        {1.99, 0}, {0, 3}, {-4, 3}, {520, 7}, {600, 0}, {1e300, 4}, {NaN, 2}, {Inf, 2},
-        {-Inf, 2}, {10, -1}, {10, 8}, {10, 32767}, {10, -32768},
+    struct {
+        double time;
+        int fs;
+    } cases[] = {
+        {1.99, 0}, {0, 3},    {-4, 3},  {520, 7}, {600, 0},    {1e300, 4},   {NaN, 2},
+        {Inf, 2},  {-Inf, 2}, {10, -1}, {10, 8},  {10, 32767}, {10, -32768},
     };
     for (auto& c : cases) {
         float t[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -173,21 +185,14 @@ struct MoveCase {
 
 TEST(MoveTime, ByMagnification) {
     MoveCase cases[] = {
-        {10, 4, 8, 0, "32.60"},
-        {10, 8, 4, 0, "3.14"},
-        {10, 2, 70, 1, "10.00"},   // position 174.7
-        {480, 4, 8, 1, "480.00"},  // above 470 s
-        {480, 4, 4, 1, "480.00"},
-        {470, 4, 4, 0, "470.00"},
-        {470, 8, 4, 0, "113.00"},
-        {2, 4, 2, 1, "2.00"},      // below position 0
-        {0, 4, 8, 0, "0.00"},      // no time: nothing to move
-        {10, 5, 5, 0, "10.00"},
-        {10, 0, 8, 1, "10.00"},    // no old magnification to start from
-        {10, 4, 1.9, 1, "10.00"},  // off the scale either way
-        {10, 4, 70.5, 1, "10.00"},
-        {10, NaN, 4, 1, "10.00"},
-        {10, 4, Inf, 1, "10.00"},
+        {10, 4, 8, 0, "32.60"},    {10, 8, 4, 0, "3.14"},    {10, 2, 70, 1, "10.00"},  // position 174.7
+        {480, 4, 8, 1, "480.00"},                                                      // above 470 s
+        {480, 4, 4, 1, "480.00"},  {470, 4, 4, 0, "470.00"}, {470, 8, 4, 0, "113.00"},
+        {2, 4, 2, 1, "2.00"},                               // below position 0
+        {0, 4, 8, 0, "0.00"},                               // no time: nothing to move
+        {10, 5, 5, 0, "10.00"},    {10, 0, 8, 1, "10.00"},  // no old magnification to start from
+        {10, 4, 1.9, 1, "10.00"},                           // off the scale either way
+        {10, 4, 70.5, 1, "10.00"}, {10, NaN, 4, 1, "10.00"}, {10, 4, Inf, 1, "10.00"},
         {NaN, 4, 8, 1, "nan"},
     };
     for (auto& c : cases) {
@@ -200,14 +205,11 @@ TEST(MoveTime, ByMagnification) {
 
 TEST(MoveTime, ByPaperSpeed) {
     MoveCase cases[] = {
-        {10, 100, 200, 0, "5.04"},
-        {10, 200, 100, 0, "20.03"},
-        {10, 800, 12.5, 1, "10.00"},  // position 126.44
-        {10, 250, 250, 0, "10.00"},
-        {500, 100, 200, 0, "200.96"},  // the whole time scale takes part here
-        {10, 900, 100, 1, "10.00"},    // speeds off the scale
-        {10, 100, 12, 1, "10.00"},
-        {10, 0, 100, 1, "10.00"},
+        {10, 100, 200, 0, "5.04"},   {10, 200, 100, 0, "20.03"},
+        {10, 800, 12.5, 1, "10.00"},                                // position 126.44
+        {10, 250, 250, 0, "10.00"},  {500, 100, 200, 0, "200.96"},  // the whole time scale takes part here
+        {10, 900, 100, 1, "10.00"},                                 // speeds off the scale
+        {10, 100, 12, 1, "10.00"},   {10, 0, 100, 1, "10.00"},
         {10, 100, NaN, 1, "10.00"},
     };
     for (auto& c : cases) {
@@ -288,9 +290,8 @@ struct Outcome {
         return out;
     }
     bool error9_shown() const {  // the snapshot taken while the program waited
-        return run.snaps() >= 2 &&
-               run.screen(0).text(7, 18, 67) ==
-                   "Entry Resulted in an Unusable Time Calculation. [ENTER] to Go Back.";
+        return run.snaps() >= 2 && run.screen(0).text(7, 18, 67) ==
+                                       "Entry Resulted in an Unusable Time Calculation. [ENTER] to Go Back.";
     }
     static std::string trim(std::string s) {
         while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -309,7 +310,12 @@ Outcome run_case(const Case& c) {
 }
 
 TEST(ModuleScreen, TimesWindowShowsTheTableWithTwoDecimals) {
-    struct { int op; double time; int fs; std::vector<std::string> want; } cases[] = {
+    struct {
+        int op;
+        double time;
+        int fs;
+        std::vector<std::string> want;
+    } cases[] = {
         {BW_TIME, 2, 0, {"2.00", "4.05", "8.15", "16.30", "33.50", "74.00", "162.50", "410.00"}},
         {BW_TIME, 10, 4, {"", "", "2.47", "5.10", "10.00", "20.27", "42.00", "100.00"}},
         {CS_TIME, 500, 7, {"2.26", "4.52", "9.14", "18.60", "38.20", "85.50", "186.20", "500.00"}},
@@ -355,7 +361,14 @@ TEST(ModuleScreen, TimesWindowClearsOldTimes) {
 }
 
 TEST(ModuleScreen, MagnificationAndSpeedMoves) {
-    struct { int op; double time, mag, mag_new; int speed, speed_new; int status; const char* field; bool error; } cases[] = {
+    struct {
+        int op;
+        double time, mag, mag_new;
+        int speed, speed_new;
+        int status;
+        const char* field;
+        bool error;
+    } cases[] = {
         {BW_MAG, 10, 4, 8, 0, 0, 0, "32.60", false},
         {BW_MAG, 10, 8, 4, 0, 0, 0, "3.14", false},
         {BW_MAG, 10, 2, 70, 0, 0, 1, "######", true},
@@ -389,18 +402,24 @@ TEST(ModuleScreen, MagnificationAndSpeedMoves) {
 TEST(ModuleScreen, FilterPackChanges) {
     using slidexp::FILTER;
     // FILTER members: yel, cya, mag, red, gre, blu
-    struct { double time; FILTER from, to; int status; const char* field; bool error; } cases[] = {
+    struct {
+        double time;
+        FILTER from, to;
+        int status;
+        const char* field;
+        bool error;
+    } cases[] = {
         {10, {0, 0, 20, 0, 0, 0}, {0, 0, 30, 0, 0, 0}, 0, "13.00", false},
         {13, {0, 0, 30, 0, 0, 0}, {0, 0, 20, 0, 0, 0}, 0, "10.00", false},
-        {10, {10, 0, 0, 0, 0, 0}, {22, 0, 0, 0, 0, 0}, 0, "11.00", false},   // 12 -> factor of 10
-        {10, {0, 10, 40, 0, 0, 0}, {0, 30, 20, 0, 0, 0}, 0, "8.67", false},  // x1.3 / 1.5
-        {10, {5, 5, 5, 5, 5, 5}, {5, 5, 5, 5, 5, 5}, 0, "10.00", false},     // rewritten anyway
-        {10, {0, 0, 0, 0, 0, 90}, {0, 0, 0, 0, 0, 0}, 1, "######", true},    // 1.44 s: refused
+        {10, {10, 0, 0, 0, 0, 0}, {22, 0, 0, 0, 0, 0}, 0, "11.00", false},           // 12 -> factor of 10
+        {10, {0, 10, 40, 0, 0, 0}, {0, 30, 20, 0, 0, 0}, 0, "8.67", false},          // x1.3 / 1.5
+        {10, {5, 5, 5, 5, 5, 5}, {5, 5, 5, 5, 5, 5}, 0, "10.00", false},             // rewritten anyway
+        {10, {0, 0, 0, 0, 0, 90}, {0, 0, 0, 0, 0, 0}, 1, "######", true},            // 1.44 s: refused
         {10, {50, 10, 10, 10, 10, 10}, {50, 13, 6, 14, 11, 12}, 0, "10.00", false},  // 1..4 units
-        {10, {0, 0, 0, 0, 0, 0}, {0, 0, 99, 99, 0, 99}, 1, "######", true},  // 1842 s: refused
-        {500, {0, 0, 0, 0, 0, 10}, {0, 0, 0, 0, 0, 15}, 1, "######", true},  // 550 s: refused
-        {10, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 1e9f}, 0, "10.00", false},  // off the tables
-        {0, {0, 0, 20, 0, 0, 0}, {0, 0, 30, 0, 0, 0}, 0, "######", false},   // no time
+        {10, {0, 0, 0, 0, 0, 0}, {0, 0, 99, 99, 0, 99}, 1, "######", true},          // 1842 s: refused
+        {500, {0, 0, 0, 0, 0, 10}, {0, 0, 0, 0, 0, 15}, 1, "######", true},          // 550 s: refused
+        {10, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 1e9f}, 0, "10.00", false},          // off the tables
+        {0, {0, 0, 20, 0, 0, 0}, {0, 0, 30, 0, 0, 0}, 0, "######", false},           // no time
     };
     for (auto& c : cases) {
         Case k{};

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 using harness::Screen;
 using harness::Script;
 
@@ -43,7 +42,10 @@ void expect_form(const Screen& s) {
     // first columns, the marker on Negative ID, today's date.
     const std::string B = harness::cp437("│");
     const std::string M = harness::cp437("█");
-    struct { int row; std::string text; } rows[] = {
+    struct {
+        int row;
+        std::string text;
+    } rows[] = {
         {3, "     Date: --------------- 22 DEC 2026"},
         {4, harness::cp437(" ┌─┐")},
         {5, " " + B + M + B + " Negative ID: --------"},
@@ -96,7 +98,10 @@ TEST(GrayexpStartup, MonochromeKeepsDefaultColours) {
 }
 
 TEST(GrayexpStartup, DateTextOnTheFifth) {
-    struct { int year, month, day; const char* want; } cases[] = {
+    struct {
+        int year, month, day;
+        const char* want;
+    } cases[] = {
         {1993, 4, 5, "05 APR 1993"},
         {2026, 12, 22, "22 DEC 2026"},
         {2001, 1, 31, "31 JAN 2001"},
@@ -115,9 +120,12 @@ TEST(GrayexpStartup, DateTextOnTheFifth) {
 // ---- The marker -------------------------------------------------------------
 
 TEST(GrayexpMarker, MovesAndWrapsWithExactlyOneBlock) {
-    struct { std::vector<int> keys; int position; } cases[] = {
-        {{UP}, 7},                                    // from Negative ID to Paper Type
-        {{UP, DOWN}, 1},                              // from Paper Type back round
+    struct {
+        std::vector<int> keys;
+        int position;
+    } cases[] = {
+        {{UP}, 7},        // from Negative ID to Paper Type
+        {{UP, DOWN}, 1},  // from Paper Type back round
         {{DOWN}, 2},
         {{DOWN, DOWN, DOWN, DOWN, DOWN, DOWN}, 7},
         {{DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN}, 1},  // from 7 down to 1
@@ -132,7 +140,8 @@ TEST(GrayexpMarker, MovesAndWrapsWithExactlyOneBlock) {
         harness::Run run = run_gray(sc.snap().key(F2), dir);
         Screen s = run.screen(0);
         EXPECT_EQ(modscreen::marker_rows(s), std::vector<int>{modscreen::marker_row(c.position)})
-            << c.position << "\n" << s.dump();
+            << c.position << "\n"
+            << s.dump();
         modscreen::expect_selection_box(s);
         EXPECT_EQ(run.r.next_program, "");  // the module ended on F2 only
         EXPECT_FALSE(run.r.ran_out);
@@ -140,8 +149,8 @@ TEST(GrayexpMarker, MovesAndWrapsWithExactlyOneBlock) {
 }
 
 TEST(GrayexpMarker, KeysWithoutAnActionChangeNothing) {
-    const int keys[] = {'a', 'Z', '7', ' ', ESC, F7, F8, F9, F10, LEFT, RIGHT, HOME, END, PGUP, PGDN,
-                        TAB, BS, INS, DEL, SHIFT_TAB, CTRL_B, ALT_D};
+    const int keys[] = {'a',  'Z', '7',  ' ',  ESC, F7, F8,  F9,  F10,       LEFT,   RIGHT,
+                        HOME, END, PGUP, PGDN, TAB, BS, INS, DEL, SHIFT_TAB, CTRL_B, ALT_D};
     harness::TempDir dir;
     Script sc;
     sc.snap();
@@ -197,7 +206,12 @@ int error_program() {
 }
 
 TEST(GrayexpError, CentredOverTheMainScreenClosedByEnterOnly) {
-    struct { int n; int blanks; const char* msg; bool mono; } cases[] = {
+    struct {
+        int n;
+        int blanks;
+        const char* msg;
+        bool mono;
+    } cases[] = {
         {9, 1, "Entry Resulted in an Unusable Time Calculation. [ENTER] to Go Back.", false},
         {6, 15, "No File Name Entry. [ENTER] to Go Back.", false},
         {2, 14, "Printer Not Ready. [ENTER] to Try Again.", true},
@@ -262,7 +276,7 @@ int fkey_program() {
     function_key(0, 1, "");
     get_char();
     function_key(3, 3, "");
-    function_key(4, 5, "");   // no such state
+    function_key(4, 5, "");       // no such state
     function_key(1, 8, " NONE");  // no such key
     function_key(1, 0, " NONE");
     function_key(2, -3, "");
@@ -272,8 +286,8 @@ int fkey_program() {
 
 TEST(GrayexpFkeys, StatesCreateHideShowAndDelete) {
     harness::TempDir dir;
-    harness::Run run = harness::run(fkey_program, Script().snap().key('a').snap().key('b').snap().key('c'),
-                                    dir.path);
+    harness::Run run =
+        harness::run(fkey_program, Script().snap().key('a').snap().key('b').snap().key('c'), dir.path);
     ASSERT_EQ(run.snaps(), 4u);
     const modscreen::Fkey f1{1, 0, "  HELP"}, f3{3, 22, " PRINT"}, f5{5, 48, "  READ"}, f7{7, 70, " EXTRA"};
     Screen all = run.screen(0);
@@ -297,7 +311,12 @@ TEST(GrayexpLoop, HandlersNeverEndTheModule) {
     // the menus, which have none, with a choice; save with its error); the
     // main screen must be back with the marker where it stood, and only the
     // next F2 ends the module.
-    struct { const char* what; std::vector<int> keys; int position; bool unchanged; } cases[] = {
+    struct {
+        const char* what;
+        std::vector<int> keys;
+        int position;
+        bool unchanged;
+    } cases[] = {
         {"negative id", {ENTER, F2}, 1, true},
         {"exposure time", {DOWN, ENTER, F2}, 2, true},
         {"negative size", {DOWN, DOWN, DOWN, ENTER, F2}, 4, true},
@@ -351,7 +370,11 @@ TEST(GrayexpError, OverTheRealMainScreenRestoresItCellForCell) {
 // ---- Leaving the module -------------------------------------------------------
 
 TEST(GrayexpExit, F2StartsTheLauncherWhenItIsThere) {
-    struct { const char* file; const char* next; int status; } cases[] = {
+    struct {
+        const char* file;
+        const char* next;
+        int status;
+    } cases[] = {
         {"tvl2", "tvl2", 0},
         {"TVL2.EXE", "TVL2.EXE", 0},
         {nullptr, "", 1},  // no launcher: the module ends by itself

@@ -20,13 +20,11 @@ namespace {
 std::function<int()> body;
 int run_body() { return body(); }
 
-harness::Run run(const Script& s, const harness::TempDir& dir, script::Options opt = {})
-{
+harness::Run run(const Script& s, const harness::TempDir& dir, script::Options opt = {}) {
     return harness::run(run_body, s, dir.path, opt, 30);
 }
 
-std::string lines(int n, const char* prefix)
-{
+std::string lines(int n, const char* prefix) {
     std::string s;
     for (int i = 1; i <= n; i++) {
         char buf[32];
@@ -37,8 +35,7 @@ std::string lines(int n, const char* prefix)
 }
 
 // A screen full of varied characters and attributes, so a restore is seen cell for cell.
-void paint_pattern()
-{
+void paint_pattern() {
     for (int y = 0; y < 25; y++)
         for (int x = 0; x < 80; x++)
             vpoke(0xB800, y * 160 + x * 2, ((x * 7 + y * 3) % 200 + 33) | (((x + y) % 127 + 1) << 8));
@@ -46,8 +43,7 @@ void paint_pattern()
 
 // Shows help for topic at (x, y) over the pattern, then returns the first key
 // the program itself receives.
-int show_topic(const char* file, const char* topic, int x, int y)
-{
+int show_topic(const char* file, const char* topic, int x, int y) {
     paint_pattern();
     load_help(file);
     set_help(topic, x, y);
@@ -68,20 +64,19 @@ const char* kFile =
     "<after   >\n"
     "not indexed\n";
 
-std::string expect_hint(int width)
-{
-    return std::string("[F1] to exit from HELP").substr(0, width - 2);
-}
+std::string expect_hint(int width) { return std::string("[F1] to exit from HELP").substr(0, width - 2); }
 
-TEST(HelpIndex, SectionSizesAndNames)
-{
+TEST(HelpIndex, SectionSizesAndNames) {
     harness::TempDir dir;
     dir.write("index.hlp", kFile);
     load_help(dir.file("index.hlp").c_str());
     ASSERT_EQ(hp, 3);
-    struct { const char* name; int h, w; } want[] = {
-        {"short   ", 4, 18},   // 15 visible characters: 15 + 3
-        {"three   ", 6, 21},   // 3 lines + 3; "line two is longer" is 18
+    struct {
+        const char* name;
+        int h, w;
+    } want[] = {
+        {"short   ", 4, 18},  // 15 visible characters: 15 + 3
+        {"three   ", 6, 21},  // 3 lines + 3; "line two is longer" is 18
         {"percent ", 4, 19},
     };
     for (int i = 0; i < 3; i++) {
@@ -106,8 +101,7 @@ TEST(HelpIndex, SectionSizesAndNames)
     EXPECT_EQ(helpfunc, &help);
 }
 
-TEST(HelpIndex, CarriageReturnsAndEndMarkAreTextMode)
-{
+TEST(HelpIndex, CarriageReturnsAndEndMarkAreTextMode) {
     harness::TempDir dir;
     dir.write("dos.hlp", "<one     >\r\nabc\r\n<two     >\r\nxy\r\n\x1a<three   >\r\nz\r\n");
     load_help(dir.file("dos.hlp").c_str());
@@ -116,8 +110,7 @@ TEST(HelpIndex, CarriageReturnsAndEndMarkAreTextMode)
     EXPECT_EQ(hps[1].h, 4);
 }
 
-TEST(HelpIndex, AtMostTwentyFiveSections)
-{
+TEST(HelpIndex, AtMostTwentyFiveSections) {
     harness::TempDir dir;
     std::string f;
     for (int i = 1; i <= 27; i++) {
@@ -134,8 +127,7 @@ TEST(HelpIndex, AtMostTwentyFiveSections)
     EXPECT_EQ(ch, hp);
 }
 
-TEST(HelpIndex, SameNameIsNotReadAgain)
-{
+TEST(HelpIndex, SameNameIsNotReadAgain) {
     harness::TempDir dir;
     dir.write("same.hlp", kFile);
     std::string name = dir.file("same.hlp");
@@ -147,20 +139,16 @@ TEST(HelpIndex, SameNameIsNotReadAgain)
     EXPECT_STREQ(hps[2].hname, "percent ");
 }
 
-int open_fds()
-{
+int open_fds() {
     int n = 0;
     DIR* d = opendir("/proc/self/fd");
-    if (!d)
-        return -1;
-    while (readdir(d))
-        n++;
+    if (!d) return -1;
+    while (readdir(d)) n++;
     closedir(d);
     return n;
 }
 
-TEST(HelpIndex, SwitchingFilesManyTimesClosesEachOne)
-{
+TEST(HelpIndex, SwitchingFilesManyTimesClosesEachOne) {
     harness::TempDir dir;
     dir.write("a.hlp", kFile);
     dir.write("b.hlp", "<only    >\nx\n");
@@ -178,8 +166,7 @@ TEST(HelpIndex, SwitchingFilesManyTimesClosesEachOne)
     EXPECT_EQ(ch, 2);
 }
 
-TEST(HelpIndex, MissingFileLeavesHelpRegisteredButEmpty)
-{
+TEST(HelpIndex, MissingFileLeavesHelpRegisteredButEmpty) {
     harness::TempDir dir;
     load_help(dir.file("none.hlp").c_str());
     EXPECT_EQ(hp, 0);
@@ -190,8 +177,7 @@ TEST(HelpIndex, MissingFileLeavesHelpRegisteredButEmpty)
 }
 
 // The window of a section: where it stands, its rows and the exit hint.
-TEST(HelpWindow, NarrowSectionCutsTheExitHint)
-{
+TEST(HelpWindow, NarrowSectionCutsTheExitHint) {
     harness::TempDir dir;
     dir.write("t.hlp", kFile);
     body = [] { return show_topic("t.hlp", "short   ", 10, 5); };
@@ -208,8 +194,7 @@ TEST(HelpWindow, NarrowSectionCutsTheExitHint)
     EXPECT_EQ(r.r.status, 'q');
 }
 
-TEST(HelpWindow, ThreeLinesTakeSixRows)
-{
+TEST(HelpWindow, ThreeLinesTakeSixRows) {
     harness::TempDir dir;
     dir.write("t.hlp", kFile);
     body = [] { return show_topic("t.hlp", "three   ", 20, 3); };
@@ -223,8 +208,7 @@ TEST(HelpWindow, ThreeLinesTakeSixRows)
     EXPECT_EQ(s.text(21, 7, 19), expect_hint(21));
 }
 
-TEST(HelpWindow, LongSectionScrollsToItsLastLines)
-{
+TEST(HelpWindow, LongSectionScrollsToItsLastLines) {
     harness::TempDir dir;
     dir.write("long.hlp", "<long    >\n" + lines(30, "a longer help text line") + "<end>\n");
     body = [] { return show_topic("long.hlp", "long    ", 5, 10); };
@@ -238,8 +222,7 @@ TEST(HelpWindow, LongSectionScrollsToItsLastLines)
     EXPECT_EQ(s.text(6, 23, 22), "[F1] to exit from HELP");
 }
 
-TEST(HelpWindow, PercentSignsAreShownUnchanged)
-{
+TEST(HelpWindow, PercentSignsAreShownUnchanged) {
     harness::TempDir dir;
     dir.write("t.hlp", kFile);
     body = [] { return show_topic("t.hlp", "percent ", 0, 0); };
@@ -247,13 +230,11 @@ TEST(HelpWindow, PercentSignsAreShownUnchanged)
     EXPECT_EQ(r.screen(0).text(1, 1, 16), "100% %s %d %n %%");
 }
 
-TEST(HelpWindow, OtherKeysRingTheBellAndHelpStays)
-{
+TEST(HelpWindow, OtherKeysRingTheBellAndHelpStays) {
     harness::TempDir dir;
     dir.write("t.hlp", kFile);
     body = [] { return show_topic("t.hlp", "short   ", 10, 5); };
-    auto r = run(Script().key(F1).key('x').key(ENTER).key(F2).key(ESC).snap().key(F1).snap().key('q'),
-                 dir);
+    auto r = run(Script().key(F1).key('x').key(ENTER).key(F2).key(ESC).snap().key(F1).snap().key('q'), dir);
     EXPECT_EQ(r.r.bells, 4);
     EXPECT_EQ(r.screen(0).text(11, 6, 15), "fifteen chars!!");
     // After F1 the screen is the program's again, and only 'q' reached it.
@@ -261,8 +242,7 @@ TEST(HelpWindow, OtherKeysRingTheBellAndHelpStays)
     EXPECT_EQ(r.r.status, 'q');
 }
 
-TEST(HelpWindow, UnknownTopicShowsNothingAndSwallowsTheKey)
-{
+TEST(HelpWindow, UnknownTopicShowsNothingAndSwallowsTheKey) {
     harness::TempDir dir;
     dir.write("t.hlp", kFile);
     for (const char* topic : {"nosuch  ", "short", "after   "}) {
@@ -275,26 +255,27 @@ TEST(HelpWindow, UnknownTopicShowsNothingAndSwallowsTheKey)
     }
 }
 
-TEST(HelpWindow, MissingHelpFileMakesTheKeyDoNothing)
-{
+TEST(HelpWindow, MissingHelpFileMakesTheKeyDoNothing) {
     harness::TempDir dir;
     body = [] { return show_topic("none.hlp", "short   ", 10, 5); };
     auto r = run(Script().snap().key(F1).snap().key('z'), dir);
-    for (int i = 0; i < 25 * 80; i++)
-        ASSERT_EQ(r.screen(0).s.cells[i], r.screen(1).s.cells[i]) << i;
+    for (int i = 0; i < 25 * 80; i++) ASSERT_EQ(r.screen(0).s.cells[i], r.screen(1).s.cells[i]) << i;
     EXPECT_EQ(r.r.status, 'z');
 }
 
 // The help window and its shadow put back every cell they covered, wherever they stand.
-TEST(HelpWindow, ScreenRestoredCellForCell)
-{
+TEST(HelpWindow, ScreenRestoredCellForCell) {
     harness::TempDir dir;
     dir.write("t.hlp", kFile);
     dir.write("long.hlp", "<long    >\n" + lines(30, "a longer help text line") + "<end>\n");
-    struct { const char* file; const char* topic; int x, y; } cases[] = {
+    struct {
+        const char* file;
+        const char* topic;
+        int x, y;
+    } cases[] = {
         {"t.hlp", "three   ", 20, 3},
-        {"t.hlp", "three   ", 79, 24},  // pulled back to the bottom-right corner
-        {"long.hlp", "long    ", 0, 0},   // full height: the shadow row is off the screen
+        {"t.hlp", "three   ", 79, 24},   // pulled back to the bottom-right corner
+        {"long.hlp", "long    ", 0, 0},  // full height: the shadow row is off the screen
     };
     for (auto& c : cases) {
         body = [c] { return show_topic(c.file, c.topic, c.x, c.y); };
@@ -311,8 +292,7 @@ TEST(HelpWindow, ScreenRestoredCellForCell)
     }
 }
 
-TEST(HelpWindow, ShadowAndMonochromeColours)
-{
+TEST(HelpWindow, ShadowAndMonochromeColours) {
     harness::TempDir dir;
     dir.write("t.hlp", kFile);
     body = [] { return show_topic("t.hlp", "short   ", 10, 5); };
@@ -323,10 +303,8 @@ TEST(HelpWindow, ShadowAndMonochromeColours)
     EXPECT_EQ(s.attr(10, 5), 0x70);
     EXPECT_EQ(s.attr(15, 6), 0x70);
     // Shadow: row 9 from column 11 to 28, column 28 from row 6 to 8, attribute 7.
-    for (int x = 11; x <= 28; x++)
-        EXPECT_EQ(s.attr(x, 9), 0x07) << x;
-    for (int y = 6; y <= 8; y++)
-        EXPECT_EQ(s.attr(28, y), 0x07) << y;
+    for (int x = 11; x <= 28; x++) EXPECT_EQ(s.attr(x, 9), 0x07) << x;
+    for (int y = 6; y <= 8; y++) EXPECT_EQ(s.attr(28, y), 0x07) << y;
     EXPECT_NE(s.attr(10, 9), 0x07);
     EXPECT_NE(s.attr(28, 5), 0x07);
 }

@@ -70,7 +70,8 @@ void run_cases(const std::vector<KeyCase>& cases) {
         if (c.helps.empty())
             EXPECT_EQ(r.final_screen().ch(0, 1), 0) << c.name << ": help never ran";
         else
-            EXPECT_EQ(r.final_screen().text(0, 1, static_cast<int>(c.helps.size()) + 1), c.helps + " ") << c.name;
+            EXPECT_EQ(r.final_screen().text(0, 1, static_cast<int>(c.helps.size()) + 1), c.helps + " ")
+                << c.name;
     }
 }
 
@@ -79,7 +80,8 @@ TEST(Keyboard, HelpKeyIsInterceptedOnlyWhenHelpIsRegistered) {
         {"F1 without help", false, 1, Script().key(F1), "187 ", ""},
         {"F1 opens help, help's own F1 comes back to it", true, 1, Script().key(F1).key(F1).key('x'), "120 ",
          "187"},
-        {"help reads any key it likes", true, 2, Script().key(F1).key(ENTER).key(F2).key(F3), "188 189 ", "13"},
+        {"help reads any key it likes", true, 2, Script().key(F1).key(ENTER).key(F2).key(F3), "188 189 ",
+         "13"},
         {"help twice", true, 1, Script().key(F1).key('a').key(F1).key('b').key('c'), "99 ", "97 98"},
         {"other keys pass", true, 4, Script().key(F2).key(ESC).key(200).key(F10), "188 27 200 196 ", ""},
     });
@@ -89,7 +91,8 @@ TEST(Keyboard, CodesPassUnchanged) {
     // A keypad character 200 cannot be told from Up: both are 200.
     run_cases({
         {"keypad 200 and up", false, 2, Script().key(200).key(UP), "200 200 ", ""},
-        {"control and extended", false, 6, Script().key(CTRL_B).key(LF).key(SHIFT_TAB).key(ALT_D).key(DEL).key(CTRL_HOME),
+        {"control and extended", false, 6,
+         Script().key(CTRL_B).key(LF).key(SHIFT_TAB).key(ALT_D).key(DEL).key(CTRL_HOME),
          "2 10 143 160 211 247 ", ""},
         {"printable", false, 3, Script().keys("a Z"), "97 32 90 ", ""},
     });
@@ -104,7 +107,8 @@ TEST(Keyboard, MouseButtonsBecomeKeys) {
         {"both together open help; while shown they return the help key", true, 1,
          Script().click(3).click(3).key('x'), "120 ", "187"},
         {"overlapping chord counts as both", true, 1,
-         Script().mouse(0, 0, 1).mouse(0, 0, 3).mouse(0, 0, 2).mouse(0, 0, 0).key(F1).key('y'), "121 ", "187"},
+         Script().mouse(0, 0, 1).mouse(0, 0, 3).mouse(0, 0, 2).mouse(0, 0, 0).key(F1).key('y'), "121 ",
+         "187"},
         {"both without help: go on with the keyboard", false, 1, Script().click(3).key('z'), "122 ", ""},
         {"no mouse: clicks ignored", false, 1, Script().click(1).click(2).key('q'), "113 ", "", false},
     });
@@ -118,10 +122,11 @@ TEST(Keyboard, MouseMovementBecomesArrows) {
          Script().mouse(6, 6).key('x'), "208 120 ", ""},
         {"right after a fresh start", false, 2, Script().mouse(6, 6).mouse(12, 6), "208 205 ", ""},
         {"five cells are not enough", false, 1, Script().mouse(5, 5).mouse(0, 0).key('x'), "120 ", ""},
-        {"up and left from the new start", false, 3, Script().mouse(0, 10).mouse(0, 4).mouse(6, 4), "208 200 205 ",
-         ""},
+        {"up and left from the new start", false, 3, Script().mouse(0, 10).mouse(0, 4).mouse(6, 4),
+         "208 200 205 ", ""},
         {"left", false, 3, Script().mouse(0, 10).mouse(10, 10).mouse(4, 10), "208 205 203 ", ""},
-        {"near the top no Up without overflow", false, 1, Script().mouse(0, 4).mouse(0, 0).key('x'), "120 ", ""},
+        {"near the top no Up without overflow", false, 1, Script().mouse(0, 4).mouse(0, 0).key('x'), "120 ",
+         ""},
         {"no mouse: movement ignored", false, 1, Script().mouse(0, 20).key('q'), "113 ", "", false},
     });
 }
@@ -158,7 +163,8 @@ int cursor_prog() {
 
 TEST(Screen, CursorShapeAndPlaceReachTheFrame) {
     harness::TempDir dir;
-    harness::Run r = harness::run(cursor_prog, Script().snap().key('a').snap().key('b').snap().key('c'), dir.path);
+    harness::Run r =
+        harness::run(cursor_prog, Script().snap().key('a').snap().key('b').snap().key('c'), dir.path);
     ASSERT_EQ(r.r.status, 0);
     ASSERT_GE(r.snaps(), 3u);
     EXPECT_EQ(r.screen(0).s.cur_shape, 0x2B2C);
@@ -194,12 +200,9 @@ TEST(Screen, CursorShapesShowAndHideTheTerminalCursor) {
         const char* must_not;  // and one that must not
     };
     const Step steps[] = {
-        {CURSOR_HIDDEN, "\x1b[?25l", "\x1b[?25h"},
-        {CURSOR_NORMAL, "\x1b[?25h", "\x1b[?25l"},
-        {CURSOR_NEAR_BLOCK, "\x1b[2 q", "\x1b[?25l"},
-        {CURSOR_THIN, "\x1b[4 q", "\x1b[?25l"},
-        {CURSOR_HIDDEN, "\x1b[?25l", "\x1b[?25h"},
-        {CURSOR_TALL_BLOCK, "\x1b[2 q", "\x1b[?25l"},
+        {CURSOR_HIDDEN, "\x1b[?25l", "\x1b[?25h"},    {CURSOR_NORMAL, "\x1b[?25h", "\x1b[?25l"},
+        {CURSOR_NEAR_BLOCK, "\x1b[2 q", "\x1b[?25l"}, {CURSOR_THIN, "\x1b[4 q", "\x1b[?25l"},
+        {CURSOR_HIDDEN, "\x1b[?25l", "\x1b[?25h"},    {CURSOR_TALL_BLOCK, "\x1b[2 q", "\x1b[?25l"},
     };
     TermCaps caps;
     TermState st;

@@ -15,7 +15,8 @@ using namespace launcher_test;
 
 namespace {
 
-const std::string sample = records({"PARAMETER FILE", "VERSION 2.0", "<BW PAPER>", "1", "STUDIO RC", "+GRADE 2, 200"});
+const std::string sample =
+    records({"PARAMETER FILE", "VERSION 2.0", "<BW PAPER>", "1", "STUDIO RC", "+GRADE 2, 200"});
 
 Run launch(const std::string& file, const Script& keys, script::Options opt = {}) {
     TempDir dir;
@@ -86,7 +87,7 @@ TEST(LauncherScreen, MonochromeKeepsDefaultColoursAndShowsVersionBlackOnWhite) {
     Screen s = r.screen(0);
     EXPECT_EQ(s.attr(0, 0), 0x0F);
     EXPECT_EQ(s.attr(60, 10), 0x0F);
-    EXPECT_EQ(s.attr(11, 6), 0x70);   // the bar in the default accent colour
+    EXPECT_EQ(s.attr(11, 6), 0x70);  // the bar in the default accent colour
     EXPECT_EQ(s.attr(11, 7), 0x0F);
     EXPECT_EQ(s.attr(26, 23), 0x70);
     EXPECT_EQ(s.attr(51, 14), 0x0F);
@@ -102,7 +103,8 @@ TEST(LauncherScreen, WithoutMouseTheStatusSaysSo) {
 }
 
 TEST(LauncherMenu, EscAndOtherFunctionKeysRestartTheMenuOnTheFirstChoice) {
-    harness::Run r = launch(sample, Script().key(DOWN).key(DOWN).snap().key(ESC).snap().key(DOWN).key(F5).snap().key(F2));
+    harness::Run r =
+        launch(sample, Script().key(DOWN).key(DOWN).snap().key(ESC).snap().key(DOWN).key(F5).snap().key(F2));
     ASSERT_EQ(r.snaps(), 4u);
     EXPECT_EQ(r.screen(0).attr(11, 8), 0x4F);
     EXPECT_EQ(r.screen(1).attr(11, 6), 0x4F);
@@ -209,14 +211,15 @@ const std::string long_text = "PAPER DATA 2026 " + std::string(44, 'v');  // 60 
 
 INSTANTIATE_TEST_SUITE_P(
     Records, LauncherVersion,
-    ::testing::Values(
-        VersionCase{"FullRecordWithTrailingBlanks", rec("FIRST") + rec(long_text), " " + long_text.substr(0, 52)},
-        VersionCase{"ShortRecordsWithLineFeeds", "PARAMETERS\nVERSION 3.1   \n<BW PAPER>\n", " VERSION 3.1"},
-        VersionCase{"OneRecordOnly", "ONLY ONE", " ONLY ONE"},
-        VersionCase{"OneRecordWithLineFeed", "ONLY ONE\n", " ONLY ONE"},
-        VersionCase{"EmptyFile", "", " "},
-        VersionCase{"LeadingBlanksStay", records({"P", "   V 2"}), "    V 2"},
-        VersionCase{"BlankRecordGivesNoText", records({"P", ""}), " "}),
+    ::testing::Values(VersionCase{"FullRecordWithTrailingBlanks", rec("FIRST") + rec(long_text),
+                                  " " + long_text.substr(0, 52)},
+                      VersionCase{"ShortRecordsWithLineFeeds", "PARAMETERS\nVERSION 3.1   \n<BW PAPER>\n",
+                                  " VERSION 3.1"},
+                      VersionCase{"OneRecordOnly", "ONLY ONE", " ONLY ONE"},
+                      VersionCase{"OneRecordWithLineFeed", "ONLY ONE\n", " ONLY ONE"},
+                      VersionCase{"EmptyFile", "", " "},
+                      VersionCase{"LeadingBlanksStay", records({"P", "   V 2"}), "    V 2"},
+                      VersionCase{"BlankRecordGivesNoText", records({"P", ""}), " "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LauncherVersion, ShowsTextEditedInTheEditorAtOnce) {
@@ -241,9 +244,9 @@ bool shows(const Screen& s, const std::string& text) { return s.dump().find(text
 
 struct HelpCase {
     const char* name;
-    Script before;      // keys that reach the context
-    const char* text;   // its help text
-    Script after;       // keys that end the run from there
+    Script before;     // keys that reach the context
+    const char* text;  // its help text
+    Script after;      // keys that end the run from there
 };
 
 void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
@@ -268,12 +271,13 @@ TEST_P(LauncherHelp, F1ShowsTheContextsSectionOverTheScreenUntilF1) {
     EXPECT_FALSE(r.r.ran_out);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Contexts, LauncherHelp,
-    ::testing::Values(HelpCase{"MainMenu", Script(), "MENU HELP TEXT", Script().key(F2)},
-                      HelpCase{"Editor", Script().key(UP).key(ENTER), "EDITOR HELP TEXT", Script().key(ESC).key(F2)},
-                      HelpCase{"ErrorWindow", Script().key(DOWN).key(ENTER), "ERROR TWO HELP", Script().key(F2)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Contexts, LauncherHelp,
+                         ::testing::Values(HelpCase{"MainMenu", Script(), "MENU HELP TEXT", Script().key(F2)},
+                                           HelpCase{"Editor", Script().key(UP).key(ENTER), "EDITOR HELP TEXT",
+                                                    Script().key(ESC).key(F2)},
+                                           HelpCase{"ErrorWindow", Script().key(DOWN).key(ENTER),
+                                                    "ERROR TWO HELP", Script().key(F2)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LauncherHelp, SearchPromptTakesNoHelpKey) {
     TempDir dir;
@@ -321,7 +325,8 @@ TEST(LauncherMemory, ManyEditorRunsReplaceTheirWindows) {
     // Main window, two function-key boxes, menu, mouse status and version.
     EXPECT_EQ(r.r.status, 6);
     EXPECT_FALSE(r.r.ran_out);
-    EXPECT_EQ(saved_line(dir.read("tvl2.txt"), 0), rec(std::string(41, 'x') + "PARAMETER FILE").substr(0, 70));
+    EXPECT_EQ(saved_line(dir.read("tvl2.txt"), 0),
+              rec(std::string(41, 'x') + "PARAMETER FILE").substr(0, 70));
 }
 
 }  // namespace

@@ -208,10 +208,10 @@ struct MessageCase {
 
 TEST_F(Messages, WidthAndPlaceFollowTheMessage) {
     const MessageCase cases[] = {
-        {12, 50, 14},  // "Numbers only"
-        {0, 50, 10},  {1, 50, 10}, {8, 50, 10},  // at least 10 wide
+        {12, 50, 14},                              // "Numbers only"
+        {0, 50, 10},  {1, 50, 10},  {8, 50, 10},   // at least 10 wide
         {9, 50, 11},  {28, 50, 30}, {29, 49, 31},  // pulled left past column 79
-        {78, 0, 80},  {100, 0, 80},               // cut at 80 columns
+        {78, 0, 80},  {100, 0, 80},                // cut at 80 columns
     };
     for (const MessageCase& c : cases) {
         std::string msg(static_cast<std::size_t>(c.length), 'm');

@@ -213,7 +213,8 @@ TEST(PaperMenu, TwentyFivePapersTakeThreePages) {
         EXPECT_EQ(paper_line(sc, 1), pages[k].first_line) << sc.dump();
         EXPECT_EQ(paper_line(sc, 2), pages[k].second);
         EXPECT_EQ(paper_line(sc, pages[k].last_paper_line), pages[k].last_paper);
-        EXPECT_EQ(paper_line(sc, pages[k].last_paper_line + 1), pages[k].last_paper_line == 11 ? pages[k].line12 : "");
+        EXPECT_EQ(paper_line(sc, pages[k].last_paper_line + 1),
+                  pages[k].last_paper_line == 11 ? pages[k].line12 : "");
         EXPECT_EQ(paper_line(sc, 12), pages[k].line12);
     }
     EXPECT_EQ(shown(r.screen(4), 16), "PAPER 12");
@@ -300,8 +301,9 @@ TEST(PaperRecords, CharacterAfterTheCommaIsAlwaysSkipped) {
 TEST(PaperRecords, IdenticalPapersTakeTheFirstOnesGrades) {
     Form f;
     f.open(form::LAST).key(DOWN).key(ENTER).snap().key(ENTER).snap();
-    harness::Run r = run(f, std::vector<std::string>{"PARAMETER FILE", "VERSION 2.0", "TWIN PAPER", "+EARLY, 100",
-                                                      "<BW PAPER>", "1", "TWIN PAPER", "+LATE, 200"});
+    harness::Run r =
+        run(f, std::vector<std::string>{"PARAMETER FILE", "VERSION 2.0", "TWIN PAPER", "+EARLY, 100",
+                                        "<BW PAPER>", "1", "TWIN PAPER", "+LATE, 200"});
     EXPECT_EQ(grade_line(r.screen(0), 1), " EARLY") << r.screen(0).dump();
     EXPECT_EQ(r.screen(0).ch(20, 6), 0xC0) << "one grade: a window three rows high";
     EXPECT_EQ(shown(r.screen(1), 18), "EARLY");
@@ -383,7 +385,8 @@ TEST(PaperFile, FileErrorsAreWrittenOnTheScreen) {
     const Case cases[] = {
         {"no file", false, "", "File Error 1"},
         {"empty file", true, "", "File Error 2"},
-        {"no paper section", true, records({"PARAMETER FILE", "VERSION 2.0", "PAPER", "+G, 100"}), "File Error 2"},
+        {"no paper section", true, records({"PARAMETER FILE", "VERSION 2.0", "PAPER", "+G, 100"}),
+         "File Error 2"},
     };
     for (const Case& c : cases) {
         Form f;
@@ -422,12 +425,9 @@ TEST(GradeRecord, NameAndSpeed) {
         int speed;
     };
     const Case cases[] = {
-        {"+GRADE 1, 250 ", "GRADE 1", 250},
-        {"+TIGHT,250", "TIGHT", 50},
-        {"+NO COMMA 100", "NO COMMA 100", 0},
-        {"+ENDS,", "ENDS", 0},
-        {"+HUGE, 99999999999", "HUGE", 32767},
-        {"+, 80", "", 80},
+        {"+GRADE 1, 250 ", "GRADE 1", 250},    {"+TIGHT,250", "TIGHT", 50},
+        {"+NO COMMA 100", "NO COMMA 100", 0},  {"+ENDS,", "ENDS", 0},
+        {"+HUGE, 99999999999", "HUGE", 32767}, {"+, 80", "", 80},
         {"+LINE, 63\n", "LINE", 63},
     };
     for (const Case& c : cases) {

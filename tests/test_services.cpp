@@ -20,14 +20,12 @@ namespace {
 std::function<int()> body;
 int run_body() { return body(); }
 
-harness::Run run(const Script& s, script::Options opt = {}, const harness::TempDir* dir = nullptr)
-{
+harness::Run run(const Script& s, script::Options opt = {}, const harness::TempDir* dir = nullptr) {
     harness::TempDir own;
     return harness::run(run_body, s, dir ? dir->path : own.path, opt, 30);
 }
 
-void paint_pattern()
-{
+void paint_pattern() {
     for (int y = 0; y < 25; y++)
         for (int x = 0; x < 80; x++)
             vpoke(VSG, y * 160 + x * 2, ((x * 7 + y * 3) % 200 + 33) | (((x + y) % 127 + 1) << 8));
@@ -35,12 +33,13 @@ void paint_pattern()
 
 // ---- shadows ----
 
-struct Rect { int x, y, h, w; };
+struct Rect {
+    int x, y, h, w;
+};
 
 // The shadow cells of a window as it stands after establish_window, in their
 // order, those on the screen only.
-std::vector<int> shadow_cells(Rect r)
-{
+std::vector<int> shadow_cells(Rect r) {
     std::vector<int> cells;
     for (int x = r.x + 1; x <= r.x + r.w; x++)
         cells.push_back(x < 80 && r.y + r.h < 25 ? (r.y + r.h) * 80 + x : -1);
@@ -52,17 +51,14 @@ std::vector<int> shadow_cells(Rect r)
 Rect shadow_rect;
 // Window shown, then its shadow, then the shadow removed: one snapshot each.
 // The save buffer goes to the printer, one cell as 4 hex digits.
-int run_shadow()
-{
+int run_shadow() {
     paint_pattern();
     WINDOW* w = establish_window(shadow_rect.x, shadow_rect.y, shadow_rect.h, shadow_rect.w);
     display_window(w);
     get_char();
     int* sha = shadow_on(w);
-    if (!sha)
-        return 2;
-    for (int i = 0; i < w->_ww + w->_wh - 1; i++)
-        printer_printf("%04x", sha[i] & 0xFFFF);
+    if (!sha) return 2;
+    for (int i = 0; i < w->_ww + w->_wh - 1; i++) printer_printf("%04x", sha[i] & 0xFFFF);
     get_char();
     shadow_off(w, sha);
     get_char();
@@ -70,12 +66,14 @@ int run_shadow()
     return 0;
 }
 
-TEST(Shadow, CellsSavedShadedAndRestored)
-{
-    struct { const char* what; Rect r; int on_screen; } cases[] = {
-        {"middle", {15, 10, 5, 50}, 54},
-        {"bottom-right corner", {60, 20, 5, 20}, 0},
-        {"right edge", {70, 5, 5, 10}, 9},   // row 10 columns 71..79
+TEST(Shadow, CellsSavedShadedAndRestored) {
+    struct {
+        const char* what;
+        Rect r;
+        int on_screen;
+    } cases[] = {
+        {"middle", {15, 10, 5, 50}, 54},       {"bottom-right corner", {60, 20, 5, 20}, 0},
+        {"right edge", {70, 5, 5, 10}, 9},      // row 10 columns 71..79
         {"bottom row", {5, 22, 3, 10}, 0 + 2},  // column 15, rows 23 and 24
         {"whole screen", {0, 0, 25, 80}, 0},
     };
@@ -95,8 +93,7 @@ TEST(Shadow, CellsSavedShadedAndRestored)
         auto cells = shadow_cells(placed);
         std::set<int> shade;
         for (int i : cells)
-            if (i >= 0)
-                shade.insert(i);
+            if (i >= 0) shade.insert(i);
         EXPECT_EQ((int)shade.size(), c.on_screen) << c.what;
         for (int i = 0; i < 2000; i++) {
             unsigned short b = before.s.cells[i], s = shaded.s.cells[i];
@@ -116,8 +113,7 @@ TEST(Shadow, CellsSavedShadedAndRestored)
     }
 }
 
-int run_shadow_odd()
-{
+int run_shadow_odd() {
     WINDOW fake{};
     int ok = shadow_on(&fake) == nullptr;  // not a window of the list
     shadow_off(nullptr, nullptr);          // a null buffer is ignored
@@ -129,14 +125,12 @@ int run_shadow_odd()
     return ok;
 }
 
-TEST(Shadow, NullBufferAndStrangerWindowAreIgnored)
-{
+TEST(Shadow, NullBufferAndStrangerWindowAreIgnored) {
     harness::TempDir dir;
     auto r = harness::run(run_shadow_odd, Script().snap().key('a'), dir.path);
     EXPECT_EQ(r.r.status, 1);
     for (int y = 0; y < 25; y++)
-        for (int x = 0; x < 80; x++)
-            ASSERT_EQ(r.screen(0).ch(x, y), (x * 7 + y * 3) % 200 + 33);
+        for (int x = 0; x < 80; x++) ASSERT_EQ(r.screen(0).ch(x, y), (x * 7 + y * 3) % 200 + 33);
 }
 
 // ---- error window ----
@@ -155,16 +149,13 @@ struct ErrCall {
 };
 ErrCall err;
 
-int run_error()
-{
+int run_error() {
     paint_pattern();
     int drv, mode;
     detect_adapter(&drv, &mode);
-    if (err.switch_help)
-        load_help("own.hlp");
+    if (err.switch_help) load_help("own.hlp");
     error_window(err.msg, "err1    ", err.row, err.shadow, err.waitkey,
-                 err.switch_help ? "bwerr.hlp" : nullptr, err.switch_help ? "own.hlp" : nullptr,
-                 drv == 7);
+                 err.switch_help ? "bwerr.hlp" : nullptr, err.switch_help ? "own.hlp" : nullptr, drv == 7);
     if (err.switch_help) {
         set_help("mine    ", 1, 1);
         return get_char();
@@ -172,9 +163,11 @@ int run_error()
     return 0;
 }
 
-TEST(ErrorWindow, MessageCentredOnItsLine)
-{
-    struct { const char* msg; int blanks; } cases[] = {{kErr9, 1}, {kErr6, 15}, {kErr2, 14}};
+TEST(ErrorWindow, MessageCentredOnItsLine) {
+    struct {
+        const char* msg;
+        int blanks;
+    } cases[] = {{kErr9, 1}, {kErr6, 15}, {kErr2, 14}};
     for (auto& c : cases) {
         err = ErrCall{c.msg};
         body = run_error;
@@ -187,9 +180,11 @@ TEST(ErrorWindow, MessageCentredOnItsLine)
     }
 }
 
-TEST(ErrorWindow, FrameTitleColoursAndShadow)
-{
-    struct { bool mono; int normal, title; } cases[] = {{false, 0x4E, 0xCE}, {true, 0x70, 0xF0}};
+TEST(ErrorWindow, FrameTitleColoursAndShadow) {
+    struct {
+        bool mono;
+        int normal, title;
+    } cases[] = {{false, 0x4E, 0xCE}, {true, 0x70, 0xF0}};
     for (auto& c : cases) {
         err = ErrCall{kErr2};
         body = run_error;
@@ -205,7 +200,7 @@ TEST(ErrorWindow, FrameTitleColoursAndShadow)
         EXPECT_EQ(s.attr(31, 17), c.title);
         EXPECT_EQ(s.attr(30, 17), c.normal);
         EXPECT_EQ(s.attr(20, 18), c.normal);
-        EXPECT_EQ(s.attr(6, 20), 0x07);   // shadow row
+        EXPECT_EQ(s.attr(6, 20), 0x07);  // shadow row
         EXPECT_EQ(s.attr(75, 20), 0x07);
         EXPECT_EQ(s.attr(75, 18), 0x07);  // shadow column
         EXPECT_NE(s.attr(5, 20), 0x07);
@@ -213,8 +208,7 @@ TEST(ErrorWindow, FrameTitleColoursAndShadow)
     }
 }
 
-TEST(ErrorWindow, LauncherFormAtRow18WithoutShadow)
-{
+TEST(ErrorWindow, LauncherFormAtRow18WithoutShadow) {
     err = ErrCall{"No Black and White Printing Module. [F2] to return to DOS", 18, false, F2};
     body = run_error;
     auto r = run(Script().snap().key(F2));
@@ -226,9 +220,11 @@ TEST(ErrorWindow, LauncherFormAtRow18WithoutShadow)
     EXPECT_EQ(s.attr(6, 21), (6 + 21) % 127 + 1);
 }
 
-TEST(ErrorWindow, OnlyTheWaitKeyDismisses)
-{
-    struct { int waitkey; std::vector<int> others; } cases[] = {
+TEST(ErrorWindow, OnlyTheWaitKeyDismisses) {
+    struct {
+        int waitkey;
+        std::vector<int> others;
+    } cases[] = {
         {ENTER, {ESC, F2, 'a', 'A', ' ', F10}},
         {F2, {ENTER, ESC, 'a', F1, F3}},
     };
@@ -236,8 +232,7 @@ TEST(ErrorWindow, OnlyTheWaitKeyDismisses)
         err = ErrCall{kErr2, 17, true, c.waitkey};
         body = run_error;
         Script s;
-        for (int k : c.others)
-            s.key(k);
+        for (int k : c.others) s.key(k);
         s.snap().key(c.waitkey);
         auto r = run(s);
         EXPECT_EQ(r.r.status, 0) << c.waitkey;
@@ -246,13 +241,11 @@ TEST(ErrorWindow, OnlyTheWaitKeyDismisses)
         // Gone, and the screen under it and its shadow is back.
         auto fin = r.final_screen();
         for (int y = 0; y < 25; y++)
-            for (int x = 0; x < 80; x++)
-                ASSERT_EQ(fin.ch(x, y), (x * 7 + y * 3) % 200 + 33) << x << "," << y;
+            for (int x = 0; x < 80; x++) ASSERT_EQ(fin.ch(x, y), (x * 7 + y * 3) % 200 + 33) << x << "," << y;
     }
 }
 
-TEST(ErrorWindow, HelpSwitchesToTheErrorFileAndBack)
-{
+TEST(ErrorWindow, HelpSwitchesToTheErrorFileAndBack) {
     harness::TempDir dir;
     dir.write("BWERR.HLP", "<err1    >\nError one explained\n<end>\n");
     dir.write("own.hlp", "<mine    >\nThe program's own help\n<end>\n");
@@ -265,16 +258,14 @@ TEST(ErrorWindow, HelpSwitchesToTheErrorFileAndBack)
     EXPECT_EQ(r.r.status, 'q');
 }
 
-int run_launcher_error()
-{
+int run_launcher_error() {
     load_help("tvl2.hlp");
-    error_window("Can not open Paramreter File. [F2] to return to DOS.", "err4    ", 18, false, F2,
-                 nullptr, nullptr, false);
+    error_window("Can not open Paramreter File. [F2] to return to DOS.", "err4    ", 18, false, F2, nullptr,
+                 nullptr, false);
     return 0;
 }
 
-TEST(ErrorWindow, LauncherTopicComesFromItsOwnFile)
-{
+TEST(ErrorWindow, LauncherTopicComesFromItsOwnFile) {
     harness::TempDir dir;
     dir.write("tvl2.hlp", "<mainmen >\nMenu help\n<err4    >\nParameter file help\n<end>\n");
     auto r = harness::run(run_launcher_error, Script().key(F1).snap().key(F1).key(F2), dir.path);
@@ -284,8 +275,7 @@ TEST(ErrorWindow, LauncherTopicComesFromItsOwnFile)
 
 // ---- function-key boxes ----
 
-int run_fkeys()
-{
+int run_fkeys() {
     int drv, mode;
     detect_adapter(&drv, &mode);
     WINDOW* a = fkey_box(48, 5, "  READ", drv == 7);
@@ -297,9 +287,11 @@ int run_fkeys()
     return bad;
 }
 
-TEST(FunctionKeys, BoxOnTheBottomRows)
-{
-    struct { bool mono; int attr; } cases[] = {{false, 0x4F}, {true, 0x70}};
+TEST(FunctionKeys, BoxOnTheBottomRows) {
+    struct {
+        bool mono;
+        int attr;
+    } cases[] = {{false, 0x4F}, {true, 0x70}};
     for (auto& c : cases) {
         body = run_fkeys;
         script::Options opt;
@@ -324,9 +316,11 @@ TEST(FunctionKeys, BoxOnTheBottomRows)
 
 // ---- printer and date ----
 
-TEST(Printer, ReadyOnlyOnStatus90)
-{
-    struct { int status; int ready; } cases[] = {
+TEST(Printer, ReadyOnlyOnStatus90) {
+    struct {
+        int status;
+        int ready;
+    } cases[] = {
         {0x90, 1}, {0x10, 0}, {0x80, 0}, {0x98, 0}, {0xD0, 0}, {0x00, 0}, {0xB0, 0}, {0x91, 0},
     };
     for (auto& c : cases) {
@@ -346,10 +340,12 @@ TEST(Printer, ReadyOnlyOnStatus90)
     EXPECT_EQ(run(Script().printer(0x90).key('a'), busy).r.status, 1);
 }
 
-TEST(Printer, BytesGoOutUnchangedAndUncut)
-{
+TEST(Printer, BytesGoOutUnchangedAndUncut) {
     body = [] {
-        printer_write("\x1b" "E\0\r\n", 5);
+        printer_write(
+            "\x1b"
+            "E\0\r\n",
+            5);
         printer_write("ignored", 0);
         std::string big(5000, 'x');
         printer_printf("%s|%d|%5.2f|%%", big.c_str(), 42, 3.14159);
@@ -357,15 +353,20 @@ TEST(Printer, BytesGoOutUnchangedAndUncut)
         return 0;
     };
     auto r = run(Script());
-    EXPECT_EQ(r.r.printer, std::string("\x1b" "E\0\r\n", 5) + std::string(5000, 'x') + "|42| 3.14|%");
+    EXPECT_EQ(r.r.printer, std::string("\x1b"
+                                       "E\0\r\n",
+                                       5) +
+                               std::string(5000, 'x') + "|42| 3.14|%");
 }
 
-TEST(Date, DayMonthYearText)
-{
-    struct { int y, m, d; const char* want; } cases[] = {
-        {1993, 4, 8, "08 APR 1993"}, {2026, 12, 5, "05 DEC 2026"}, {2000, 1, 31, "31 JAN 2000"},
-        {1999, 2, 1, "01 FEB 1999"}, {2001, 3, 15, "15 MAR 2001"}, {2002, 5, 9, "09 MAY 2002"},
-        {2003, 6, 10, "10 JUN 2003"}, {2004, 7, 4, "04 JUL 2004"}, {2005, 8, 20, "20 AUG 2005"},
+TEST(Date, DayMonthYearText) {
+    struct {
+        int y, m, d;
+        const char* want;
+    } cases[] = {
+        {1993, 4, 8, "08 APR 1993"},  {2026, 12, 5, "05 DEC 2026"},  {2000, 1, 31, "31 JAN 2000"},
+        {1999, 2, 1, "01 FEB 1999"},  {2001, 3, 15, "15 MAR 2001"},  {2002, 5, 9, "09 MAY 2002"},
+        {2003, 6, 10, "10 JUN 2003"}, {2004, 7, 4, "04 JUL 2004"},   {2005, 8, 20, "20 AUG 2005"},
         {2006, 9, 30, "30 SEP 2006"}, {2007, 10, 11, "11 OCT 2007"}, {2008, 11, 29, "29 NOV 2008"},
     };
     for (auto& c : cases) {

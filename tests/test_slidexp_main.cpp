@@ -40,7 +40,10 @@ void expect_form(const Screen& s) {
     const std::string B = harness::cp437("│");
     const std::string M = harness::cp437("█");
     // Up to column 36: the filter pack window covers the rest of rows 14 to 18.
-    struct { int row; std::string text; } rows[] = {
+    struct {
+        int row;
+        std::string text;
+    } rows[] = {
         {3, "     Date: --------------- 22 DEC 2026"},
         {4, harness::cp437(" ┌─┐")},
         {5, " " + B + M + B + " Negative ID: --------"},
@@ -113,11 +116,12 @@ TEST(SlidexpStartup, DateTextOnTheFifth) {
 // ---- The marker -------------------------------------------------------------
 
 TEST(SlidexpMarker, MovesAndWrapsWithExactlyOneBlock) {
-    struct { std::vector<int> keys; int position; } cases[] = {
+    struct {
+        std::vector<int> keys;
+        int position;
+    } cases[] = {
         {{UP}, 7},  // from Negative ID to Filter Pack
-        {{UP, DOWN}, 1},
-        {{DOWN, DOWN, DOWN}, 4},
-        {{DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN}, 1},
+        {{UP, DOWN}, 1},   {{DOWN, DOWN, DOWN}, 4}, {{DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN}, 1},
         {{UP, UP, UP}, 5},
     };
     for (auto& c : cases) {
@@ -127,7 +131,8 @@ TEST(SlidexpMarker, MovesAndWrapsWithExactlyOneBlock) {
         harness::Run run = run_slide(sc.snap().key(F2), dir);
         Screen s = run.screen(0);
         EXPECT_EQ(modscreen::marker_rows(s), std::vector<int>{modscreen::marker_row(c.position)})
-            << c.position << "\n" << s.dump();
+            << c.position << "\n"
+            << s.dump();
         modscreen::expect_selection_box(s);
         EXPECT_FALSE(run.r.ran_out);
     }
@@ -182,7 +187,11 @@ int error_program() {
 }
 
 TEST(SlidexpError, CentredOverTheMainScreenClosedByEnterOnly) {
-    struct { int n; int blanks; const char* msg; } cases[] = {
+    struct {
+        int n;
+        int blanks;
+        const char* msg;
+    } cases[] = {
         {9, 1, "Entry Resulted in an Unusable Time Calculation. [ENTER] to Go Back."},
         {6, 15, "No File Name Entry. [ENTER] to Go Back."},
         {5, 9, "Can Not Find Requested Record. [ENTER] to Go Back."},
@@ -251,7 +260,12 @@ TEST(SlidexpLoop, HandlersNeverEndTheModule) {
     // Each handler opened and left at once (F2 where it has a way back, the
     // lens opening menu with a choice, save with its error): the main screen
     // is back with the marker where it stood, and only the next F2 ends.
-    struct { const char* what; std::vector<int> keys; int position; bool unchanged; } cases[] = {
+    struct {
+        const char* what;
+        std::vector<int> keys;
+        int position;
+        bool unchanged;
+    } cases[] = {
         {"negative id", {ENTER, F2}, 1, true},
         {"exposure time", {DOWN, ENTER, F2}, 2, true},
         {"negative size", {DOWN, DOWN, DOWN, ENTER, F2}, 4, true},
@@ -304,7 +318,11 @@ TEST(SlidexpError, OverTheRealMainScreenRestoresItCellForCell) {
 // ---- Leaving the module -------------------------------------------------------
 
 TEST(SlidexpExit, F2StartsTheLauncherAndLeavesTheCursorAlone) {
-    struct { const char* file; const char* next; int status; } cases[] = {
+    struct {
+        const char* file;
+        const char* next;
+        int status;
+    } cases[] = {
         {"tvl2", "tvl2", 0},
         {nullptr, "", 1},
     };

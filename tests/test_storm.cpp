@@ -25,8 +25,9 @@ std::vector<int> storm_keys() {
     for (int c = '0'; c <= '9'; ++c) k.push_back(c);
     for (int c : {' ', '-', '(', '+', '*', ','}) k.push_back(c);
     for (int c = F1; c <= F10; ++c) k.push_back(c);
-    for (int c : {HOME, UP, PGUP, LEFT, RIGHT, END, DOWN, PGDN, INS, DEL, CTRL_LEFT, CTRL_RIGHT,
-                  CTRL_END, CTRL_HOME, SHIFT_TAB, ALT_D, CTRL_B, CTRL_D, CTRL_T, BS, TAB, LF, ESC})
+    for (int c : {HOME,   UP,     PGUP,      LEFT,       RIGHT,    END,       DOWN,      PGDN,
+                  INS,    DEL,    CTRL_LEFT, CTRL_RIGHT, CTRL_END, CTRL_HOME, SHIFT_TAB, ALT_D,
+                  CTRL_B, CTRL_D, CTRL_T,    BS,         TAB,      LF,        ESC})
         k.push_back(c);
     return k;
 }
@@ -39,11 +40,16 @@ Script storm(unsigned seed, int n) {
     Script s;
     for (int k = 0; k < n; ++k) {
         int r = roll(rng);
-        if (r < 20) s.key(ENTER);
-        else if (r < 24) s.key(UP);
-        else if (r < 28) s.key(DOWN);
-        else if (r < 30) s.mouse(col(rng), row(rng), btn(rng));
-        else s.key(keys[pick(rng)]);
+        if (r < 20)
+            s.key(ENTER);
+        else if (r < 24)
+            s.key(UP);
+        else if (r < 28)
+            s.key(DOWN);
+        else if (r < 30)
+            s.mouse(col(rng), row(rng), btn(rng));
+        else
+            s.key(keys[pick(rng)]);
     }
     return s;
 }
@@ -88,16 +94,19 @@ TEST_P(Storm, EndsCleanlyAndKeepsRecordsWhole) {
         auto run = harness::run(program, rest, dir.path, script::Options{}, 120);
         ASSERT_EQ(run.signal, 0) << pc.name << " seed " << seed << " hop " << hop << "\n"
                                  << run.final_screen().dump();
-        ASSERT_TRUE(run.r.ran_out || run.r.status == 0 || run.r.status == 1)
-            << "status " << run.r.status;
+        ASSERT_TRUE(run.r.ran_out || run.r.status == 0 || run.r.status == 1) << "status " << run.r.status;
         expect_whole_records(dir.path);
         if (run.r.ran_out || run.r.events_used == 0) break;
         used += static_cast<std::size_t>(run.r.events_used);
         const std::string& next = run.r.next_program;
-        if (next.empty() || next == "tvl2") program = tvl2::main;  // the user starts again
-        else if (next == "grayexp") program = grayexp::main;
-        else if (next == "slidexp") program = slidexp::main;
-        else break;
+        if (next.empty() || next == "tvl2")
+            program = tvl2::main;  // the user starts again
+        else if (next == "grayexp")
+            program = grayexp::main;
+        else if (next == "slidexp")
+            program = slidexp::main;
+        else
+            break;
     }
 }
 

@@ -43,46 +43,124 @@ struct KeyCase {
 
 const std::vector<KeyCase> key_cases = {
     // xterm and descendants, normal and application cursor modes, modifier forms
-    {"xterm", "\x1b[A", UP},         {"xterm", "\x1b[B", DOWN},       {"xterm", "\x1b[C", RIGHT},
-    {"xterm", "\x1b[D", LEFT},       {"xterm", "\x1bOA", UP},         {"xterm", "\x1bOB", DOWN},
-    {"xterm", "\x1bOC", RIGHT},      {"xterm", "\x1bOD", LEFT},       {"xterm", "\x1b[H", HOME},
-    {"xterm", "\x1b[F", END},        {"xterm", "\x1bOH", HOME},       {"xterm", "\x1bOF", END},
-    {"xterm", "\x1bOP", F1},         {"xterm", "\x1bOQ", F2},         {"xterm", "\x1bOR", F3},
-    {"xterm", "\x1bOS", F4},         {"xterm", "\x1b[15~", F5},       {"xterm", "\x1b[17~", F6},
-    {"xterm", "\x1b[18~", F7},       {"xterm", "\x1b[19~", F8},       {"xterm", "\x1b[20~", F9},
-    {"xterm", "\x1b[21~", F10},      {"xterm", "\x1b[2~", INS},       {"xterm", "\x1b[3~", DEL},
-    {"xterm", "\x1b[5~", PGUP},      {"xterm", "\x1b[6~", PGDN},      {"xterm", "\x1b[1;5D", CTRL_LEFT},
-    {"xterm", "\x1b[1;5C", CTRL_RIGHT}, {"xterm", "\x1b[1;5H", CTRL_HOME}, {"xterm", "\x1b[1;5F", CTRL_END},
-    {"xterm", "\x1b[1;2A", UP},      {"xterm", "\x1b[1;2H", HOME},    {"xterm", "\x1b[3;2~", DEL},
-    {"xterm", "\x1b[Z", SHIFT_TAB},  {"xterm", "\x1bOM", ENTER},      {"xterm", "\x1bOp", '0'},
-    {"xterm", "\x1bOy", '9'},        {"xterm", "\x1bOk", '+'},        {"xterm", "\x1bOn", '.'},
+    {"xterm", "\x1b[A", UP},
+    {"xterm", "\x1b[B", DOWN},
+    {"xterm", "\x1b[C", RIGHT},
+    {"xterm", "\x1b[D", LEFT},
+    {"xterm", "\x1bOA", UP},
+    {"xterm", "\x1bOB", DOWN},
+    {"xterm", "\x1bOC", RIGHT},
+    {"xterm", "\x1bOD", LEFT},
+    {"xterm", "\x1b[H", HOME},
+    {"xterm", "\x1b[F", END},
+    {"xterm", "\x1bOH", HOME},
+    {"xterm", "\x1bOF", END},
+    {"xterm", "\x1bOP", F1},
+    {"xterm", "\x1bOQ", F2},
+    {"xterm", "\x1bOR", F3},
+    {"xterm", "\x1bOS", F4},
+    {"xterm", "\x1b[15~", F5},
+    {"xterm", "\x1b[17~", F6},
+    {"xterm", "\x1b[18~", F7},
+    {"xterm", "\x1b[19~", F8},
+    {"xterm", "\x1b[20~", F9},
+    {"xterm", "\x1b[21~", F10},
+    {"xterm", "\x1b[2~", INS},
+    {"xterm", "\x1b[3~", DEL},
+    {"xterm", "\x1b[5~", PGUP},
+    {"xterm", "\x1b[6~", PGDN},
+    {"xterm", "\x1b[1;5D", CTRL_LEFT},
+    {"xterm", "\x1b[1;5C", CTRL_RIGHT},
+    {"xterm", "\x1b[1;5H", CTRL_HOME},
+    {"xterm", "\x1b[1;5F", CTRL_END},
+    {"xterm", "\x1b[1;2A", UP},
+    {"xterm", "\x1b[1;2H", HOME},
+    {"xterm", "\x1b[3;2~", DEL},
+    {"xterm", "\x1b[Z", SHIFT_TAB},
+    {"xterm", "\x1bOM", ENTER},
+    {"xterm", "\x1bOp", '0'},
+    {"xterm", "\x1bOy", '9'},
+    {"xterm", "\x1bOk", '+'},
+    {"xterm", "\x1bOn", '.'},
     // tmux and screen
-    {"tmux", "\x1b[1~", HOME},       {"tmux", "\x1b[4~", END},        {"tmux", "\x1b[1;5D", CTRL_LEFT},
+    {"tmux", "\x1b[1~", HOME},
+    {"tmux", "\x1b[4~", END},
+    {"tmux", "\x1b[1;5D", CTRL_LEFT},
     // rxvt
-    {"rxvt", "\x1b[7~", HOME},       {"rxvt", "\x1b[8~", END},        {"rxvt", "\x1b[11~", F1},
-    {"rxvt", "\x1b[12~", F2},        {"rxvt", "\x1b[13~", F3},        {"rxvt", "\x1b[14~", F4},
-    {"rxvt", "\x1bOd", CTRL_LEFT},   {"rxvt", "\x1bOc", CTRL_RIGHT},  {"rxvt", "\x1b[7^", CTRL_HOME},
-    {"rxvt", "\x1b[8^", CTRL_END},   {"rxvt", "\x1b[a", UP},          {"rxvt", "\x1b[d", LEFT},
-    {"rxvt", "\x1b[3$", DEL},        {"rxvt", "\x1b[7$", HOME},
+    {"rxvt", "\x1b[7~", HOME},
+    {"rxvt", "\x1b[8~", END},
+    {"rxvt", "\x1b[11~", F1},
+    {"rxvt", "\x1b[12~", F2},
+    {"rxvt", "\x1b[13~", F3},
+    {"rxvt", "\x1b[14~", F4},
+    {"rxvt", "\x1bOd", CTRL_LEFT},
+    {"rxvt", "\x1bOc", CTRL_RIGHT},
+    {"rxvt", "\x1b[7^", CTRL_HOME},
+    {"rxvt", "\x1b[8^", CTRL_END},
+    {"rxvt", "\x1b[a", UP},
+    {"rxvt", "\x1b[d", LEFT},
+    {"rxvt", "\x1b[3$", DEL},
+    {"rxvt", "\x1b[7$", HOME},
     // PuTTY (ESC [n~ function keys; its Linux mode shares the console's forms)
-    {"putty", "\x1b[11~", F1},       {"putty", "\x1b[1~", HOME},      {"putty", "\x1b[4~", END},
+    {"putty", "\x1b[11~", F1},
+    {"putty", "\x1b[1~", HOME},
+    {"putty", "\x1b[4~", END},
     {"old xterm", "\x1bO5D", CTRL_LEFT},
     // the Linux console
-    {"linux", "\x1b[[A", F1},        {"linux", "\x1b[[B", F2},        {"linux", "\x1b[[C", F3},
-    {"linux", "\x1b[[D", F4},        {"linux", "\x1b[[E", F5},        {"linux", "\x1b[1~", HOME},
-    {"linux", "\x1b[4~", END},       {"linux", "\x1b[17~", F6},
+    {"linux", "\x1b[[A", F1},
+    {"linux", "\x1b[[B", F2},
+    {"linux", "\x1b[[C", F3},
+    {"linux", "\x1b[[D", F4},
+    {"linux", "\x1b[[E", F5},
+    {"linux", "\x1b[1~", HOME},
+    {"linux", "\x1b[4~", END},
+    {"linux", "\x1b[17~", F6},
     // control keys
-    {"ctrl", "\x7f", BS},            {"ctrl", "\x08", BS},            {"ctrl", "\n", LF},
-    {"ctrl", "\r", ENTER},           {"ctrl", "\t", TAB},             {"ctrl", "\x02", CTRL_B},
-    {"ctrl", "\x04", CTRL_D},        {"ctrl", "\x14", CTRL_T},
+    {"ctrl", "\x7f", BS},
+    {"ctrl", "\x08", BS},
+    {"ctrl", "\n", LF},
+    {"ctrl", "\r", ENTER},
+    {"ctrl", "\t", TAB},
+    {"ctrl", "\x02", CTRL_B},
+    {"ctrl", "\x04", CTRL_D},
+    {"ctrl", "\x14", CTRL_T},
     // Alt-D as Esc d and with the meta bit
-    {"alt", "\x1b" "d", ALT_D},      {"alt", "\x1b" "D", ALT_D},
+    {"alt",
+     "\x1b"
+     "d",
+     ALT_D},
+    {"alt",
+     "\x1b"
+     "D",
+     ALT_D},
     // Esc and a digit for terminals that keep the function keys
-    {"esc+digit", "\x1b" "1", F1},   {"esc+digit", "\x1b" "2", F2},   {"esc+digit", "\x1b" "5", F5},
-    {"esc+digit", "\x1b" "9", F9},   {"esc+digit", "\x1b" "0", F10},
+    {"esc+digit",
+     "\x1b"
+     "1",
+     F1},
+    {"esc+digit",
+     "\x1b"
+     "2",
+     F2},
+    {"esc+digit",
+     "\x1b"
+     "5",
+     F5},
+    {"esc+digit",
+     "\x1b"
+     "9",
+     F9},
+    {"esc+digit",
+     "\x1b"
+     "0",
+     F10},
     // printable and UTF-8 characters that code page 437 has
-    {"text", "a", 'a'},              {"text", "~", '~'},              {"text", " ", ' '},
-    {"text", "\xc3\xa9", 0x82},      {"text", "\xc3\xa4", 0x84},      {"text", "\xc3\xbc", 0x81},
+    {"text", "a", 'a'},
+    {"text", "~", '~'},
+    {"text", " ", ' '},
+    {"text", "\xc3\xa9", 0x82},
+    {"text", "\xc3\xa4", 0x84},
+    {"text", "\xc3\xbc", 0x81},
     {"text", "\xc3\x9f", 0xE1},
 };
 
@@ -121,24 +199,24 @@ TEST(TermKeys, SequenceSplitAcrossReadsWaitsForTheRest) {
 
 TEST(TermKeys, UnknownSequencesAreDroppedWhole) {
     const std::vector<std::string> unknown = {
-        "\x1b[99~",        // no such key
-        "\x1b[24~",        // F12
-        "\x1b[1;5P",       // Ctrl-F1
-        "\x1b[15;2~",      // Shift-F5
-        "\x1b[1;5A",       // Ctrl-Up: a code the suite never reads
-        "\x1b[1;3D",       // Alt-Left
-        "\x1b[?1;2c",      // device attributes answer
-        "\x1b[12;40R",     // cursor position report
-        "\x1b[200~",       // paste start
-        "\x1b[I",          // focus in
-        "\x1bOE",          // keypad 5
-        "\x1b[[Z",         // console form with no key
+        "\x1b[99~",     // no such key
+        "\x1b[24~",     // F12
+        "\x1b[1;5P",    // Ctrl-F1
+        "\x1b[15;2~",   // Shift-F5
+        "\x1b[1;5A",    // Ctrl-Up: a code the suite never reads
+        "\x1b[1;3D",    // Alt-Left
+        "\x1b[?1;2c",   // device attributes answer
+        "\x1b[12;40R",  // cursor position report
+        "\x1b[200~",    // paste start
+        "\x1b[I",       // focus in
+        "\x1bOE",       // keypad 5
+        "\x1b[[Z",      // console form with no key
         "\x1b[" + std::string(100, '1') + ";" + std::string(50, '2') + "~",  // over-long
         "\x1b[1" + std::string(5000, ' ') + "~",                             // endless intermediates
-        "\x1b[<0;10M",     // mouse report short of a coordinate
-        "\xc3\xa1",        // a-acute: its code is Alt-D's
-        "\xe2\x82\xac",    // euro sign: not in code page 437
-        "\x80",            // stray continuation byte
+        "\x1b[<0;10M",   // mouse report short of a coordinate
+        "\xc3\xa1",      // a-acute: its code is Alt-D's
+        "\xe2\x82\xac",  // euro sign: not in code page 437
+        "\x80",          // stray continuation byte
         std::string(1, '\0'),
     };
     for (const auto& u : unknown) {
@@ -152,7 +230,8 @@ TEST(TermKeys, UnknownSequencesAreDroppedWhole) {
             d.feed(&ch, 1, ev);
             most_held = std::max(most_held, d.held.size());
         }
-        EXPECT_LE(most_held, 80u) << "an unfinished sequence is kept only while it can still be a key: " << show(u);
+        EXPECT_LE(most_held, 80u) << "an unfinished sequence is kept only while it can still be a key: "
+                                  << show(u);
         ASSERT_EQ(ev.size(), 1u) << show(u);
         EXPECT_EQ(ev[0].key, 'b') << show(u);
     }
@@ -175,15 +254,11 @@ TEST(TermKeys, WhatTheDelayCutsOffIsReadAsTyped) {
         std::string bytes;
         std::vector<int> keys;
     } cases[] = {
-        {"\x1b", {ESC}},
-        {"\x1b\x1b", {ESC, ESC}},
-        {"\x1b[", {ESC, '['}},
-        {"\x1bO", {ESC, 'O'}},
-        {"\x1b\r", {ESC, ENTER}},
-        {"\x1b[1;5", {}},          // a key sequence cut short is dropped
-        {"\xe4", {ALT_D}},         // meta-d with nothing after it
-        {"\xe4x", {ALT_D, 'x'}},   // meta-d, not the start of a character
-        {"\xc3", {0x80 | 0x2E}},  // not a character after all: meta-C, Alt-C
+        {"\x1b", {ESC}},          {"\x1b\x1b", {ESC, ESC}}, {"\x1b[", {ESC, '['}}, {"\x1bO", {ESC, 'O'}},
+        {"\x1b\r", {ESC, ENTER}}, {"\x1b[1;5", {}},  // a key sequence cut short is dropped
+        {"\xe4", {ALT_D}},                           // meta-d with nothing after it
+        {"\xe4x", {ALT_D, 'x'}},                     // meta-d, not the start of a character
+        {"\xc3", {0x80 | 0x2E}},                     // not a character after all: meta-C, Alt-C
     };
     for (const auto& c : cases) EXPECT_EQ(keys_of(c.bytes), c.keys) << show(c.bytes);
 }
@@ -203,9 +278,10 @@ TEST(TermKeys, EscDelaySetting) {
     struct Case {
         const char* setting;
         int ms;
-    } cases[] = {{nullptr, 25}, {"", 25}, {"100", 100}, {"0", 0}, {"abc", 25}, {"-5", 25}, {"12x", 25},
-                 {"99999999", 10000}};
-    for (const auto& c : cases) EXPECT_EQ(esc_delay_ms(c.setting), c.ms) << (c.setting ? c.setting : "(null)");
+    } cases[] = {{nullptr, 25}, {"", 25},   {"100", 100}, {"0", 0},
+                 {"abc", 25},   {"-5", 25}, {"12x", 25},  {"99999999", 10000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(esc_delay_ms(c.setting), c.ms) << (c.setting ? c.setting : "(null)");
 }
 
 struct MouseCase {
@@ -261,7 +337,11 @@ TEST(TermMouse, ButtonStateFollowsPressesReleasesAndMotion) {
     };
     const std::vector<std::vector<Step>> runs = {
         // left, then right while left is held: both; released one by one
-        {{"\x1b[<0;5;5M", 1}, {"\x1b[<2;5;5M", 3}, {"\x1b[<32;6;5M", 3}, {"\x1b[<0;6;5m", 2}, {"\x1b[<2;6;5m", 0}},
+        {{"\x1b[<0;5;5M", 1},
+         {"\x1b[<2;5;5M", 3},
+         {"\x1b[<32;6;5M", 3},
+         {"\x1b[<0;6;5m", 2},
+         {"\x1b[<2;6;5m", 0}},
         // right first, then left; left released first
         {{"\x1b[<2;5;5M", 2}, {"\x1b[<0;5;5M", 3}, {"\x1b[<0;5;5m", 2}, {"\x1b[<35;9;9M", 0}},
         // a lost release is mended by the next motion report without buttons
@@ -271,7 +351,10 @@ TEST(TermMouse, ButtonStateFollowsPressesReleasesAndMotion) {
         // middle button and wheel leave left and right alone
         {{"\x1b[<0;5;5M", 1}, {"\x1b[<1;5;5M", 1}, {"\x1b[<65;5;5M", 1}, {"\x1b[<0;5;5m", 0}},
         // the extra buttons 8-11 (back, forward) are neither left nor right
-        {{"\x1b[<128;5;5M", 0}, {"\x1b[<128;5;5m", 0}, {"\x1b[<130;5;5M", 0}, {"\x1b[<160;6;5M", 0},
+        {{"\x1b[<128;5;5M", 0},
+         {"\x1b[<128;5;5m", 0},
+         {"\x1b[<130;5;5M", 0},
+         {"\x1b[<160;6;5M", 0},
          {"\x1b[<130;6;5m", 0}},
         // X10 release names no button: all are up
         {{"\x1b[<0;5;5M", 1}, {"\x1b[<2;5;5M", 3}, {std::string("\x1b[M") + char(35) + "%%", 0}},

@@ -1,8 +1,8 @@
 // The terminal back end's printer: which target a setting names, files and
 // commands as printers, the device status bits, and the default when nothing
 // is set.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/lp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,12 +144,14 @@ TEST(TermPrinter, DeviceThatStallsLosesTheRestOfTheJobOnly) {
     harness::TempDir dir;
     std::string fifo = dir.file("lp");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // the device's far end, never reading while printing
+    int reader =
+        open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // the device's far end, never reading while printing
     ASSERT_GE(reader, 0);
     auto drain = [&] {
         std::string got;
         char buf[65536];
-        for (ssize_t r; (r = read(reader, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(r));
+        for (ssize_t r; (r = read(reader, buf, sizeof buf)) > 0;)
+            got.append(buf, static_cast<std::size_t>(r));
         return got;
     };
     printer_use({PrinterKind::Device, fifo});

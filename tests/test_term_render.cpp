@@ -51,14 +51,22 @@ struct Terminal {
     void sgr(const std::vector<int>& p) {
         std::vector<int> params = p.empty() ? std::vector<int>{0} : p;
         for (int v : params) {
-            if (v == 0) pen = Pen{};
-            else if (v == 1) pen.bold = true;
-            else if (v == 4) pen.underline = true;
-            else if (v == 5) pen.blink = true;
-            else if (v == 7) pen.reverse = true;
-            else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97) || v == 39) pen.fg = v;
-            else if ((v >= 40 && v <= 47) || v == 49) pen.bg = v;
-            else fail("SGR " + std::to_string(v));
+            if (v == 0)
+                pen = Pen{};
+            else if (v == 1)
+                pen.bold = true;
+            else if (v == 4)
+                pen.underline = true;
+            else if (v == 5)
+                pen.blink = true;
+            else if (v == 7)
+                pen.reverse = true;
+            else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97) || v == 39)
+                pen.fg = v;
+            else if ((v >= 40 && v <= 47) || v == 49)
+                pen.bg = v;
+            else
+                fail("SGR " + std::to_string(v));
         }
     }
 
@@ -101,31 +109,34 @@ struct Terminal {
             return;
         }
         switch (f) {
-            case 'H': y = arg(0, 1) - 1; x = arg(1, 1) - 1; break;
-            case 'A': y -= arg(0, 1); break;
-            case 'B': y += arg(0, 1); break;
-            case 'C': x += arg(0, 1); break;
-            case 'D': x -= arg(0, 1); break;
-            case 'G': x = arg(0, 1) - 1; break;
-            case 'm': sgr(p); return;
-            case 'X': {  // erase: blanks in the background colour only, the cursor stays
-                Pen erased;
-                erased.bg = pen.bg;
-                for (int k = 0; k < arg(0, 1) && x + k < cols; ++k) at(x + k, y) = Cell{' ', erased};
-                return;
-            }
-            case 'r':
-                top = arg(0, 1) - 1;
-                bottom = arg(1, rows) - 1;
-                if (top >= bottom || bottom >= rows) return fail("bad scrolling region");
-                region = !p.empty();
-                x = y = 0;
-                return;
-            case 'J':
-                if (arg(0, 0) != 2) return fail("partial erase");
-                for (auto& c : cells) c = Cell{' ', pen};
-                return;
-            default: return fail(std::string("CSI ") + f);
+        case 'H':
+            y = arg(0, 1) - 1;
+            x = arg(1, 1) - 1;
+            break;
+        case 'A': y -= arg(0, 1); break;
+        case 'B': y += arg(0, 1); break;
+        case 'C': x += arg(0, 1); break;
+        case 'D': x -= arg(0, 1); break;
+        case 'G': x = arg(0, 1) - 1; break;
+        case 'm': sgr(p); return;
+        case 'X': {  // erase: blanks in the background colour only, the cursor stays
+            Pen erased;
+            erased.bg = pen.bg;
+            for (int k = 0; k < arg(0, 1) && x + k < cols; ++k) at(x + k, y) = Cell{' ', erased};
+            return;
+        }
+        case 'r':
+            top = arg(0, 1) - 1;
+            bottom = arg(1, rows) - 1;
+            if (top >= bottom || bottom >= rows) return fail("bad scrolling region");
+            region = !p.empty();
+            x = y = 0;
+            return;
+        case 'J':
+            if (arg(0, 0) != 2) return fail("partial erase");
+            for (auto& c : cells) c = Cell{' ', pen};
+            return;
+        default: return fail(std::string("CSI ") + f);
         }
         if (x < 0 || y < 0 || x >= cols || y >= rows) fail("cursor moved off the screen");
         x = std::clamp(x, 0, cols - 1);
@@ -150,7 +161,10 @@ struct Terminal {
                 continue;
             }
             ++i;
-            if (c == '\r') { x = 0; continue; }
+            if (c == '\r') {
+                x = 0;
+                continue;
+            }
             if (c == '\n') {
                 if (y == bottom && region)
                     scroll(1);
@@ -160,12 +174,19 @@ struct Terminal {
                     ++y;
                 continue;
             }
-            if (c == '\b') { if (x > 0) --x; continue; }
-            if (c < 0x20 || c == 0x7f) { fail("raw control byte " + std::to_string(c)); continue; }
+            if (c == '\b') {
+                if (x > 0) --x;
+                continue;
+            }
+            if (c < 0x20 || c == 0x7f) {
+                fail("raw control byte " + std::to_string(c));
+                continue;
+            }
             char32_t u = c;
             int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
             if (c >= 0x80) u = c & (0x3F >> more);
-            for (int k = 0; k < more && i < s.size(); ++k) u = (u << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+            for (int k = 0; k < more && i < s.size(); ++k)
+                u = (u << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
             at(x, y) = Cell{u, pen};
             if (x < cols - 1) ++x;  // autowrap off: the last column is written over
         }
@@ -253,7 +274,8 @@ const TermCaps colour16{16, true}, colour8{8, false}, mono{0, true};
 const TermCaps erasing16{16, true, true}, erasing8{8, false, true};
 
 TEST(TermRender, RandomFramesPlayBackExactly) {
-    const unsigned char glyphs[] = {' ', 0, 'A', 'z', '7', 0xC9, 0xCD, 0xBA, 0xDB, 0xB0, 0x01, 0x10, 0x1B, 0x7F, 0xE1, 0x82, 0xFF};
+    const unsigned char glyphs[] = {' ',  0,    'A',  'z',  '7',  0xC9, 0xCD, 0xBA, 0xDB,
+                                    0xB0, 0x01, 0x10, 0x1B, 0x7F, 0xE1, 0x82, 0xFF};
     const int attrs[] = {0x07, 0x0F, 0x70, 0x1F, 0x17, 0x4E, 0x01, 0x09, 0x00, 0x87, 0x78, 0x30, 0x0E};
     const int shapes[] = {CURSOR_HIDDEN, CURSOR_NORMAL, CURSOR_NEAR_BLOCK, CURSOR_TALL_BLOCK, CURSOR_THIN};
     for (const TermCaps& caps : {colour16, colour8, mono, erasing16, erasing8}) {
@@ -281,7 +303,8 @@ TEST(TermRender, RandomFramesPlayBackExactly) {
                     }
                     int fresh = up ? bottom : top;
                     for (int x = left; x < right; ++x)
-                        s.put(x, fresh, glyphs[pick(sizeof glyphs)], attrs[pick(sizeof attrs / sizeof attrs[0])]);
+                        s.put(x, fresh, glyphs[pick(sizeof glyphs)],
+                              attrs[pick(sizeof attrs / sizeof attrs[0])]);
                 } else if (kind == 1) {  // a filled rectangle, as a window
                     int x0 = pick(COLS), y0 = pick(ROWS), w = 1 + pick(COLS - x0), h = 1 + pick(ROWS - y0);
                     int ch = glyphs[pick(sizeof glyphs)], attr = attrs[pick(sizeof attrs / sizeof attrs[0])];
@@ -289,16 +312,18 @@ TEST(TermRender, RandomFramesPlayBackExactly) {
                         for (int x = x0; x < x0 + w; ++x) s.put(x, y, ch, attr);
                 } else {
                     for (int k = 0; k < changes; ++k)
-                        s.put(pick(COLS), pick(ROWS), glyphs[pick(sizeof glyphs)], attrs[pick(sizeof attrs / sizeof attrs[0])]);
+                        s.put(pick(COLS), pick(ROWS), glyphs[pick(sizeof glyphs)],
+                              attrs[pick(sizeof attrs / sizeof attrs[0])]);
                 }
                 s.shape = shapes[pick(5)];
                 s.cur_x = pick(COLS);
                 s.cur_y = pick(6) == 0 ? 25 : pick(ROWS);
                 Frame old = before.frame();
                 t.feed(render_frame(&old, s.frame(), caps, st));
-                expect_shown(t, s, caps, "colours " + std::to_string(caps.colors) + " erase " +
-                                             std::to_string(caps.erase) + " width " + std::to_string(width) +
-                                             " round " + std::to_string(round));
+                expect_shown(t, s, caps,
+                             "colours " + std::to_string(caps.colors) + " erase " +
+                                 std::to_string(caps.erase) + " width " + std::to_string(width) + " round " +
+                                 std::to_string(round));
                 if (HasFatalFailure()) return;
             }
         }
@@ -349,7 +374,8 @@ Screen text_window(int first_line) {
         // every line different from its neighbours all along
         std::string line;
         int n = first_line + y;
-        for (int k = 0; k < 72; ++k) line += static_cast<char>((n * 7 + k * (n % 5 + 1)) % 3 == 0 ? ' ' : 'A' + (n * 11 + k * 3) % 26);
+        for (int k = 0; k < 72; ++k)
+            line += static_cast<char>((n * 7 + k * (n % 5 + 1)) % 3 == 0 ? ' ' : 'A' + (n * 11 + k * 3) % 26);
         s.text(4, y, line, 0x1E);
     }
     s.text(1, 18, "XY", 0x4F);  // left alone by the scroll
@@ -379,7 +405,8 @@ TEST(TermRender, BandMovedByOneLineScrollsOnTheTerminal) {
             int changed = 0;
             for (std::size_t i = 0; i < a.cells.size(); ++i) changed += a.cells[i] != b.cells[i];
             // one new line and the cells beside the window, not every changed cell
-            EXPECT_LT(out.size() * 4, static_cast<std::size_t>(changed)) << c.what << ": " << out.size() << " bytes";
+            EXPECT_LT(out.size() * 4, static_cast<std::size_t>(changed))
+                << c.what << ": " << out.size() << " bytes";
         }
     }
 }
@@ -395,7 +422,11 @@ TEST(TermRender, LongBlankRunsAreErasedWhereTheTerminalErasesInColour) {
         {"to the end of the row", erasing16, 0x07, 70, "\x1b[70X"},
         {"five blanks are cheaper written", erasing16, 0x07, 5, "     "},
         {"no erasing without background colour erase", colour16, 0x07, 30, std::string(30, ' ')},
-        {"reverse blanks show as a bar: written", {0, true, true}, 0x70, 12, "\x1b[7m" + std::string(12, ' ')},
+        {"reverse blanks show as a bar: written",
+         {0, true, true},
+         0x70,
+         12,
+         "\x1b[7m" + std::string(12, ' ')},
     };
     for (const auto& c : cases) {
         Screen a;
@@ -440,7 +471,7 @@ struct MoveCase {
     const char* what;
     int from_x, from_y;  // -1: not known
     int to_x, to_y;
-    int gap_attr;        // attribute of the cell just left of the target
+    int gap_attr;  // attribute of the cell just left of the target
     std::string expected;
 };
 
@@ -518,9 +549,9 @@ TEST(TermRender, BlankTakesAnyPenWithItsBackground) {
     Screen a;
     Screen b = a;
     b.put(10, 3, 'A', 0x07);
-    b.put(11, 3, ' ', 0x0F);   // bright white blank on black: looks as a normal one
-    b.put(12, 3, 0, 0x0E);     // code 0 is a blank too
-    b.put(13, 3, ' ', 0x17);   // a blue background needs its SGR
+    b.put(11, 3, ' ', 0x0F);  // bright white blank on black: looks as a normal one
+    b.put(12, 3, 0, 0x0E);    // code 0 is a blank too
+    b.put(13, 3, ' ', 0x17);  // a blue background needs its SGR
     TermState t;
     t.pen = pen_for(0x07, colour16);
     t.pen_known = true;
@@ -542,7 +573,8 @@ TEST(TermRender, GlyphsGoOutAsUtf8AndNoControlByteLeaks) {
     for (const char* glyph : {"\u2022", "\u25D9", "\u266A", "\u2190", "\u2302", "\u00DF"})
         EXPECT_NE(out.find(glyph), std::string::npos) << glyph;
     // Every byte below 0x20 is part of a control sequence we chose: ESC, CR, LF or BS.
-    for (unsigned char c : out) EXPECT_TRUE(c >= 0x20 || c == 0x1b || c == '\r' || c == '\n' || c == '\b') << int(c);
+    for (unsigned char c : out)
+        EXPECT_TRUE(c >= 0x20 || c == 0x1b || c == '\r' || c == '\n' || c == '\b') << int(c);
     Terminal t(80, 25);
     t.feed(out);
     expect_shown(t, s, colour16, "glyph row");
@@ -600,7 +632,8 @@ struct PenCase {
     bool concealed;
 };
 
-Pen make(int fg, int bg, bool bold = false, bool underline = false, bool blink = false, bool reverse = false) {
+Pen make(int fg, int bg, bool bold = false, bool underline = false, bool blink = false,
+         bool reverse = false) {
     Pen p;
     p.fg = fg;
     p.bg = bg;
@@ -651,8 +684,8 @@ TEST(TermRender, PcAttributesMapToAnsiColoursAndMonochromeRenditions) {
         bool concealed = !c.concealed;
         Pen got = pen_for(static_cast<unsigned char>(c.attr), c.caps, &concealed);
         EXPECT_TRUE(got == c.pen) << "attr " << c.attr << " colours " << c.caps.colors << ": fg " << got.fg
-                                  << " bg " << got.bg << " bold " << got.bold << " underline " << got.underline
-                                  << " blink " << got.blink << " reverse " << got.reverse;
+                                  << " bg " << got.bg << " bold " << got.bold << " underline "
+                                  << got.underline << " blink " << got.blink << " reverse " << got.reverse;
         EXPECT_EQ(concealed, c.concealed) << "attr " << c.attr;
     }
 }
@@ -663,10 +696,12 @@ TEST(TermRender, ErasingOnlyWhereTheBackgroundIsKnownToStay) {
         const char* tmux;
         bool erase;
     } cases[] = {
-        {"xterm-256color", nullptr, true}, {"tmux-256color", nullptr, true}, {"screen", nullptr, false},
-        {"screen-256color", "/tmp/tmux-0/default,1,0", true}, {"rxvt-unicode", nullptr, true},
-        {"linux", nullptr, true},          {"putty", nullptr, true},         {"vt220", nullptr, false},
-        {"xterm-mono", nullptr, false},    {"ansi", nullptr, false},         {"someterm", nullptr, false},
+        {"xterm-256color", nullptr, true}, {"tmux-256color", nullptr, true},
+        {"screen", nullptr, false},        {"screen-256color", "/tmp/tmux-0/default,1,0", true},
+        {"rxvt-unicode", nullptr, true},   {"linux", nullptr, true},
+        {"putty", nullptr, true},          {"vt220", nullptr, false},
+        {"xterm-mono", nullptr, false},    {"ansi", nullptr, false},
+        {"someterm", nullptr, false},
     };
     for (const auto& c : cases) EXPECT_EQ(term_caps(c.term, nullptr, c.tmux).erase, c.erase) << c.term;
 }
@@ -678,16 +713,26 @@ TEST(TermRender, CapabilitiesFromTermAndNoColor) {
         int colors;
         bool shapes;
     } cases[] = {
-        {"xterm-256color", nullptr, 16, true}, {"xterm", nullptr, 16, true},
-        {"screen-256color", nullptr, 16, true}, {"tmux-256color", nullptr, 16, true},
-        {"rxvt-unicode-256color", nullptr, 16, true}, {"putty", nullptr, 16, true},
-        {"linux", nullptr, 8, false},           {"xterm-8color", nullptr, 8, true},
-        {"vt100", nullptr, 0, false},           {"vt220", nullptr, 0, false},
-        {"vt52", nullptr, 0, false},            {"vte-256color", nullptr, 16, true},
-        {"vte", nullptr, 16, true},             {"ansi", nullptr, 8, true},
-        {"xterm-mono", nullptr, 0, false},      {"xterm-256color", "1", 0, true},
-        {"xterm-256color", "", 16, true},       {"linux", "yes", 0, false},
-        {"linux-16color", nullptr, 16, false},  {"linux3.0", nullptr, 8, false},
+        {"xterm-256color", nullptr, 16, true},
+        {"xterm", nullptr, 16, true},
+        {"screen-256color", nullptr, 16, true},
+        {"tmux-256color", nullptr, 16, true},
+        {"rxvt-unicode-256color", nullptr, 16, true},
+        {"putty", nullptr, 16, true},
+        {"linux", nullptr, 8, false},
+        {"xterm-8color", nullptr, 8, true},
+        {"vt100", nullptr, 0, false},
+        {"vt220", nullptr, 0, false},
+        {"vt52", nullptr, 0, false},
+        {"vte-256color", nullptr, 16, true},
+        {"vte", nullptr, 16, true},
+        {"ansi", nullptr, 8, true},
+        {"xterm-mono", nullptr, 0, false},
+        {"xterm-256color", "1", 0, true},
+        {"xterm-256color", "", 16, true},
+        {"linux", "yes", 0, false},
+        {"linux-16color", nullptr, 16, false},
+        {"linux3.0", nullptr, 8, false},
         {"linux-c-nc", nullptr, 8, false},
     };
     for (const auto& c : cases) {

@@ -33,7 +33,8 @@ std::string srow(int x, int y, int n) {
 // Every cell distinct in character or attribute, so a misplaced restore shows.
 void fill_pattern() {
     for (int y = 0; y < 25; ++y)
-        for (int x = 0; x < 80; ++x) vpoke(0xB800, y * 160 + x * 2, (((x + y) % 7 + 1) << 8) | ('!' + (x * 3 + y) % 90));
+        for (int x = 0; x < 80; ++x)
+            vpoke(0xB800, y * 160 + x * 2, (((x + y) % 7 + 1) << 8) | ('!' + (x * 3 + y) % 90));
 }
 
 int count_windows() {
@@ -172,11 +173,11 @@ struct TitleCase {
 
 TEST_F(Windows, TitleIsCentredOrCutBeforeTheCorner) {
     const TitleCase cases[] = {
-        {20, "ABCDEF", 7, 6},       // 6 line characters, then columns 7 to 12
-        {20, "ABCDEFG", 6, 7},      // odd remainder: the extra line character goes right
-        {10, " ERROR! ", 1, 8},     // exactly the inside width
-        {10, "ABCDEFGHIJKL", 1, 8}, // longer: from column 1, cut before the corner
-        {20, "", 0, 0},             // plain line
+        {20, "ABCDEF", 7, 6},        // 6 line characters, then columns 7 to 12
+        {20, "ABCDEFG", 6, 7},       // odd remainder: the extra line character goes right
+        {10, " ERROR! ", 1, 8},      // exactly the inside width
+        {10, "ABCDEFGHIJKL", 1, 8},  // longer: from column 1, cut before the corner
+        {20, "", 0, 0},              // plain line
     };
     for (const TitleCase& c : cases) {
         WINDOW* w = establish_window(0, 0, 4, c.width);
@@ -188,7 +189,8 @@ TEST_F(Windows, TitleIsCentredOrCutBeforeTheCorner) {
         for (int x = 1; x < c.width - 1; ++x) {
             bool in_title = c.shown > 0 && x >= c.first && x < c.first + c.shown;
             if (in_title) {
-                EXPECT_EQ(sch(x, 0), static_cast<unsigned char>(c.title[x - c.first])) << c.title << " col " << x;
+                EXPECT_EQ(sch(x, 0), static_cast<unsigned char>(c.title[x - c.first]))
+                    << c.title << " col " << x;
                 EXPECT_EQ(sattr(x, 0), 0x1F) << c.title << " col " << x;
             } else {
                 EXPECT_EQ(sch(x, 0), 0xC4) << c.title << " col " << x;
@@ -247,7 +249,8 @@ TEST_F(Windows, WritingIntoACoveredWindowShowsWhenTheCoverGoes) {
     wcursor(low, 0, 1);  // screen row 7: columns 11..19 free, 20.. covered
     wprintf(low, "abcdefghijklmnop");
     Cells expected = before;
-    for (int k = 0; k < 9; ++k) expected[7 * 80 + 11 + k] = static_cast<unsigned short>((15 << 8) | ('a' + k));
+    for (int k = 0; k < 9; ++k)
+        expected[7 * 80 + 11 + k] = static_cast<unsigned short>((15 << 8) | ('a' + k));
     EXPECT_EQ(screen(), expected) << "only the uncovered cells change";
     EXPECT_EQ(dget(low, 10, 2) & 0xFF, 'j');  // the covered cell reads back its new value
 
@@ -269,9 +272,12 @@ TEST_F(Windows, ShowingALowerWindowKeepsTheUpperOneOnTop) {
         for (int x = 0; x < 80; ++x) {
             bool in_high = x >= 20 && x < 40 && y >= 7 && y < 13;
             bool in_low = x >= 10 && x < 30 && y >= 5 && y < 11;
-            if (in_high) EXPECT_EQ(scr(x, y), high_only[y * 80 + x]) << x << "," << y;
-            else if (in_low) EXPECT_EQ(sattr(x, y), 0x20) << x << "," << y;
-            else EXPECT_EQ(scr(x, y), original[y * 80 + x]) << x << "," << y;
+            if (in_high)
+                EXPECT_EQ(scr(x, y), high_only[y * 80 + x]) << x << "," << y;
+            else if (in_low)
+                EXPECT_EQ(sattr(x, y), 0x20) << x << "," << y;
+            else
+                EXPECT_EQ(scr(x, y), original[y * 80 + x]) << x << "," << y;
         }
     hide_window(high);
     EXPECT_EQ(sattr(25, 8), 0x20) << "low's cell under high appears";
@@ -405,8 +411,9 @@ TEST_F(Windows, SurplusCharactersOnALineAreDropped) {
     WINDOW* w = establish_window(10, 5, 5, 6);  // 4 columns inside
     display_window(w);
     wprintf(w, "abcdefg\nxy");
-    EXPECT_EQ(srow(10, 6, 6), "\xB3"
-                              "abcd\xB3");
+    EXPECT_EQ(srow(10, 6, 6),
+              "\xB3"
+              "abcd\xB3");
     EXPECT_EQ(srow(10, 7, 6), "\xB3xy  \xB3");
     EXPECT_EQ(scr(16, 6), original[6 * 80 + 16]) << "nothing spills beyond the frame";
     EXPECT_EQ(w->_wsp, 1);
@@ -429,10 +436,9 @@ struct TabCase {
 
 TEST_F(Windows, TabWritesBlanksToTheNextMultipleOfFour) {
     const TabCase cases[] = {
-        {20, 0, 4}, {20, 3, 4}, {20, 4, 8}, {20, 5, 8},
-        {7, 3, 4},   // inside 5 columns: stops at 4
-        {7, 4, 5},   // one blank at the last inside column, none on the frame
-        {7, 5, 5},   // cursor at the frame already: nothing written
+        {20, 0, 4}, {20, 3, 4}, {20, 4, 8}, {20, 5, 8}, {7, 3, 4},  // inside 5 columns: stops at 4
+        {7, 4, 5},  // one blank at the last inside column, none on the frame
+        {7, 5, 5},  // cursor at the frame already: nothing written
     };
     for (const TabCase& c : cases) {
         WINDOW* w = establish_window(10, 5, 4, c.width);
@@ -484,7 +490,8 @@ struct CursorCase {
 TEST_F(Windows, WcursorTakesOnlyPositionsInsideItsLimits) {
     WINDOW* w = establish_window(10, 5, 5, 8);  // limits: x < 7, y < 4
     const CursorCase cases[] = {
-        {0, 0, true}, {6, 3, true}, {3, 2, true}, {7, 0, false}, {0, 4, false}, {-1, 0, false}, {0, -1, false},
+        {0, 0, true},  {6, 3, true},   {3, 2, true},   {7, 0, false},
+        {0, 4, false}, {-1, 0, false}, {0, -1, false},
     };
     for (const CursorCase& c : cases) {
         w->_cr = 2;
@@ -576,7 +583,8 @@ TEST_F(Windows, SetColorsObeysTheMonochromeRule) {
         int want = c.taken ? (c.bg << 4) | c.fg | c.inten : -1;
         const int defaults[4] = {15, 15, 0x70, 15};
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(w->wcolor[k], c.taken ? want : defaults[k]) << c.mono << " " << c.bg << "/" << c.fg << " slot " << k;
+            EXPECT_EQ(w->wcolor[k], c.taken ? want : defaults[k])
+                << c.mono << " " << c.bg << "/" << c.fg << " slot " << k;
         delete_window(w);
     }
 }
@@ -599,8 +607,8 @@ TEST_F(Windows, SetColorsOnOneSlot) {
 
 TEST_F(Windows, RecolouringFollowsTheNormalColourAndAccentsTheRest) {
     WINDOW* w = establish_window(10, 5, 5, 10);
-    wprintf(w, "ab");               // normal colour 15
-    displ(w, 4, 1, 'z', 0x1E);      // some other colour
+    wprintf(w, "ab");           // normal colour 15
+    displ(w, 4, 1, 'z', 0x1E);  // some other colour
     set_colors(w, NORMAL, BLUE, WHITE, DIM);
     EXPECT_EQ(dget(w, 1, 1), (0x17 << 8) | 'a');
     EXPECT_EQ(dget(w, 2, 1), (0x17 << 8) | 'b');
@@ -687,7 +695,8 @@ TEST_F(Windows, ReposChoosesTheStackingPlace) {
     };
     const Case cases[] = {{1, {0, 2, 1}}, {0, {0, 1, 2}}, {2, {1, 0, 2}}, {-1, {1, 0, 2}}};
     for (const Case& c : cases) {
-        WINDOW* win[3] = {establish_window(0, 0, 5, 10), establish_window(5, 2, 5, 10), establish_window(10, 4, 5, 10)};
+        WINDOW* win[3] = {establish_window(0, 0, 5, 10), establish_window(5, 2, 5, 10),
+                          establish_window(10, 4, 5, 10)};
         for (WINDOW* w : win) display_window(w);
         repos_wnd(win[1], 1, 1, c.z);
         std::vector<WINDOW*> want;
@@ -711,8 +720,10 @@ TEST_F(Windows, DeletingAWindowFreesItsTemplate) {
         ASSERT_NE(establish_field(w, 1, 0, "_____", a, 'a'), nullptr);
         ASSERT_NE(establish_field(w, 1, 1, "_____", b, 'Z'), nullptr);
         display_window(w);
-        if (k == 2) close_all();
-        else delete_window(w);
+        if (k == 2)
+            close_all();
+        else
+            delete_window(w);
     }
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "fields outlived their window";
 #else
@@ -766,7 +777,8 @@ TEST_F(Windows, RandomStackingMatchesTheModel) {
             ASSERT_NE(w, nullptr);
             ModelWindow m{w, Cells(static_cast<std::size_t>(w->_ww * w->_wh))};
             for (int y = 0; y < w->_wh; ++y)
-                for (int x = 0; x < w->_ww; ++x) m.image[y * w->_ww + x] = static_cast<unsigned short>(dget(w, x, y));
+                for (int x = 0; x < w->_ww; ++x)
+                    m.image[y * w->_ww + x] = static_cast<unsigned short>(dget(w, x, y));
             model.push_back(m);
         } else if (!model.empty()) {
             ModelWindow& m = model[static_cast<std::size_t>(next(static_cast<int>(model.size())))];

@@ -133,20 +133,14 @@ void be_wait() {
     while (next_event < events.size()) {
         const Event& e = events[next_event++];
         switch (e.kind) {
-            case Event::Key:
-                keys.push_back(e.a);
-                return;
-            case Event::Mouse:
-                mouse_x = e.a * 8;
-                mouse_y = e.b * 8;
-                mouse_buttons = e.c;
-                return;
-            case Event::Snap:
-                res.snaps.push_back(snapshot());
-                break;
-            case Event::Printer:
-                printer_status_byte = e.a;
-                break;
+        case Event::Key: keys.push_back(e.a); return;
+        case Event::Mouse:
+            mouse_x = e.a * 8;
+            mouse_y = e.b * 8;
+            mouse_buttons = e.c;
+            return;
+        case Event::Snap: res.snaps.push_back(snapshot()); break;
+        case Event::Printer: printer_status_byte = e.a; break;
         }
     }
     res.ran_out = true;

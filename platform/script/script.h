@@ -9,21 +9,21 @@ namespace script {
 
 struct Event {
     enum Kind {
-        Key,         // a: PC key code
-        Mouse,       // a: x, b: y in cells (absolute), c: buttons
-        Snap,        // record a snapshot of the screen as it stands
-        Printer,     // a: printer status byte from now on
+        Key,      // a: PC key code
+        Mouse,    // a: x, b: y in cells (absolute), c: buttons
+        Snap,     // record a snapshot of the screen as it stands
+        Printer,  // a: printer status byte from now on
     } kind;
     int a = 0, b = 0, c = 0;
 };
 
 struct Options {
     bool monochrome = false;
-    bool mouse = true;               // a mouse is present
+    bool mouse = true;  // a mouse is present
     int year = 2026, month = 12, day = 22;
-    int printer_status = 0x90;       // ready
-    std::string self_dir;            // "beside the running program"; empty = none
-    std::string results_path;        // where the results go at the end
+    int printer_status = 0x90;  // ready
+    std::string self_dir;       // "beside the running program"; empty = none
+    std::string results_path;   // where the results go at the end
     // In-process runs (fuzzers): the end of the script, an exit and a program
     // start throw Stopped instead of ending the process; nothing is written.
     bool in_process = false;
@@ -44,15 +44,15 @@ void setup(const Options& opt, std::vector<Event> events);
 
 // What a run leaves behind (written to results_path by be_exit).
 struct Results {
-    std::vector<Snapshot> snaps;   // Snap events, then the final screen last
-    std::string printer;           // bytes sent to the printer
+    std::vector<Snapshot> snaps;  // Snap events, then the final screen last
+    std::string printer;          // bytes sent to the printer
     int bells = 0;
-    std::string next_program;      // file name of the program exec'd, "" if none
-    bool ran_out = false;          // the program waited for a key after the script ended
-    int status = -1;               // exit status
-    long frames = 0;               // frames presented
+    std::string next_program;  // file name of the program exec'd, "" if none
+    bool ran_out = false;      // the program waited for a key after the script ended
+    int status = -1;           // exit status
+    long frames = 0;           // frames presented
     long keys_read = 0;
-    long events_used = 0;          // script events consumed
+    long events_used = 0;  // script events consumed
 };
 bool read_results(const std::string& path, Results& out);
 

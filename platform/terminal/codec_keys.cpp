@@ -21,11 +21,9 @@ struct NumberedKey {
     bool fkey;
 };
 constexpr NumberedKey numbered_keys[] = {
-    {1, HOME, false},  {2, INS, false},  {3, DEL, false},  {4, END, false},
-    {5, PGUP, false},  {6, PGDN, false}, {7, HOME, false}, {8, END, false},
-    {11, F1, true},    {12, F2, true},   {13, F3, true},   {14, F4, true},
-    {15, F5, true},    {17, F6, true},   {18, F7, true},   {19, F8, true},
-    {20, F9, true},    {21, F10, true},
+    {1, HOME, false}, {2, INS, false}, {3, DEL, false}, {4, END, false}, {5, PGUP, false}, {6, PGDN, false},
+    {7, HOME, false}, {8, END, false}, {11, F1, true},  {12, F2, true},  {13, F3, true},   {14, F4, true},
+    {15, F5, true},   {17, F6, true},  {18, F7, true},  {19, F8, true},  {20, F9, true},   {21, F10, true},
 };
 
 // CSI [1;mod] X: the key by its final byte (xterm normal cursor mode,
@@ -36,22 +34,21 @@ struct LetterKey {
     bool fkey;
 };
 constexpr LetterKey csi_keys[] = {
-    {'A', UP, false},   {'B', DOWN, false}, {'C', RIGHT, false}, {'D', LEFT, false},
-    {'H', HOME, false}, {'F', END, false},  {'P', F1, true},     {'Q', F2, true},
-    {'R', F3, true},    {'S', F4, true},    {'Z', SHIFT_TAB, false},
-    {'a', UP, false},   {'b', DOWN, false}, {'c', RIGHT, false}, {'d', LEFT, false},
+    {'A', UP, false},        {'B', DOWN, false}, {'C', RIGHT, false}, {'D', LEFT, false},  {'H', HOME, false},
+    {'F', END, false},       {'P', F1, true},    {'Q', F2, true},     {'R', F3, true},     {'S', F4, true},
+    {'Z', SHIFT_TAB, false}, {'a', UP, false},   {'b', DOWN, false},  {'c', RIGHT, false}, {'d', LEFT, false},
 };
 
 // ESC O X: application cursor and keypad modes, xterm's F1-F4, rxvt's
 // Ctrl-arrows (c, d).
 constexpr LetterKey ss3_keys[] = {
-    {'A', UP, false},   {'B', DOWN, false}, {'C', RIGHT, false}, {'D', LEFT, false},
-    {'H', HOME, false}, {'F', END, false},  {'P', F1, true},     {'Q', F2, true},
-    {'R', F3, true},    {'S', F4, true},    {'M', ENTER, false}, {'X', '=', false},
-    {'j', '*', false},  {'k', '+', false},  {'l', ',', false},   {'m', '-', false},
-    {'n', '.', false},  {'o', '/', false},  {'p', '0', false},   {'q', '1', false},
-    {'r', '2', false},  {'s', '3', false},  {'t', '4', false},   {'u', '5', false},
-    {'v', '6', false},  {'w', '7', false},  {'x', '8', false},   {'y', '9', false},
+    {'A', UP, false},         {'B', DOWN, false},      {'C', RIGHT, false}, {'D', LEFT, false},
+    {'H', HOME, false},       {'F', END, false},       {'P', F1, true},     {'Q', F2, true},
+    {'R', F3, true},          {'S', F4, true},         {'M', ENTER, false}, {'X', '=', false},
+    {'j', '*', false},        {'k', '+', false},       {'l', ',', false},   {'m', '-', false},
+    {'n', '.', false},        {'o', '/', false},       {'p', '0', false},   {'q', '1', false},
+    {'r', '2', false},        {'s', '3', false},       {'t', '4', false},   {'u', '5', false},
+    {'v', '6', false},        {'w', '7', false},       {'x', '8', false},   {'y', '9', false},
     {'c', CTRL_RIGHT, false}, {'d', CTRL_LEFT, false},
 };
 
@@ -83,11 +80,11 @@ int with_mods(int key, bool fkey, int bits) {
     if (bits == SHIFT) return key;
     if ((bits & ~SHIFT) == CTRL) {
         switch (key) {
-            case LEFT: return CTRL_LEFT;
-            case RIGHT: return CTRL_RIGHT;
-            case HOME: return CTRL_HOME;
-            case END: return CTRL_END;
-            default: return 0;
+        case LEFT: return CTRL_LEFT;
+        case RIGHT: return CTRL_RIGHT;
+        case HOME: return CTRL_HOME;
+        case END: return CTRL_END;
+        default: return 0;
         }
     }
     return 0;
@@ -179,7 +176,7 @@ Parsed lookup_letter(const LetterKey* table, std::size_t size, int used, int fin
 // ESC [ ... : p[0] is ESC, p[1] '['.
 Parsed parse_csi(const unsigned char* p, int n, bool at_end, bool& skipping) {
     if (n < 3) return at_end ? key_of(1, ESC) : key_of(0, 0);  // Esc, then '[' typed
-    if (p[2] == '[') {  // Linux console F1-F5: ESC [ [ A .. E
+    if (p[2] == '[') {                                         // Linux console F1-F5: ESC [ [ A .. E
         if (n < 4) return key_of(at_end ? n : 0, 0);
         if (p[3] < 0x40 || p[3] > 0x7E) return key_of(3, 0);
         return key_of(4, p[3] >= 'A' && p[3] <= 'E' ? F1 + (p[3] - 'A') : 0);
@@ -220,11 +217,11 @@ Parsed parse_csi(const unsigned char* p, int n, bool at_end, bool& skipping) {
         return mouse_report(used, par.v[0], par.v[1] - 1, par.v[2] - 1, final == 'm');
     if (priv) return key_of(used, 0);
     switch (final) {
-        case '~': return lookup_numbered(used, par.v[0], mod_bits(par.v[1]));
-        case '^': return lookup_numbered(used, par.v[0], CTRL);
-        case '$': return lookup_numbered(used, par.v[0], SHIFT);
-        case '@': return lookup_numbered(used, par.v[0], CTRL | SHIFT);
-        default: break;
+    case '~': return lookup_numbered(used, par.v[0], mod_bits(par.v[1]));
+    case '^': return lookup_numbered(used, par.v[0], CTRL);
+    case '$': return lookup_numbered(used, par.v[0], SHIFT);
+    case '@': return lookup_numbered(used, par.v[0], CTRL | SHIFT);
+    default: break;
     }
     if (par.count > 0 && par.v[0] > 1 && final != 'Z') return key_of(used, 0);
     return lookup_letter(csi_keys, std::size(csi_keys), used, final, mod_bits(par.v[1]));
@@ -338,11 +335,11 @@ int mouse_buttons_after(int buttons, const KeyEvent& e) {
     if (e.kind != KeyEvent::Mouse) return buttons;
     int bit = e.button == 0 ? 1 : e.button == 2 ? 2 : 0;
     switch (e.action) {
-        case MouseAction::Press: return buttons | bit;
-        case MouseAction::Release: return e.button == 3 ? 0 : buttons & ~bit;
-        // Motion names one held button (3: none held), which also mends a lost press or release.
-        case MouseAction::Motion: return e.button == 3 ? 0 : buttons | bit;
-        case MouseAction::Wheel: return buttons;
+    case MouseAction::Press: return buttons | bit;
+    case MouseAction::Release: return e.button == 3 ? 0 : buttons & ~bit;
+    // Motion names one held button (3: none held), which also mends a lost press or release.
+    case MouseAction::Motion: return e.button == 3 ? 0 : buttons | bit;
+    case MouseAction::Wheel: return buttons;
     }
     return buttons;
 }

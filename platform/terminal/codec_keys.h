@@ -10,9 +10,9 @@ enum class MouseAction : unsigned char { Press, Release, Motion, Wheel };
 
 struct KeyEvent {
     enum Kind : unsigned char { Key, Mouse } kind = Key;
-    int key = 0;              // Key: PC key code 1..255
-    int x = 0, y = 0;         // Mouse: cell, counted from 0
-    int button = 3;           // Mouse: 0 left, 1 middle, 2 right, 3 none or unknown
+    int key = 0;       // Key: PC key code 1..255
+    int x = 0, y = 0;  // Mouse: cell, counted from 0
+    int button = 3;    // Mouse: 0 left, 1 middle, 2 right, 3 none or unknown
     MouseAction action = MouseAction::Motion;
 };
 
@@ -25,8 +25,8 @@ struct KeyDecoder {
     bool pending() const { return !held.empty(); }
     void timeout(std::vector<KeyEvent>& out);
 
-    std::string held;         // the start of an unfinished sequence
-    bool skipping = false;    // inside an over-long control sequence: drop to its end
+    std::string held;       // the start of an unfinished sequence
+    bool skipping = false;  // inside an over-long control sequence: drop to its end
 };
 
 // The back end's button state (bit 0 left, bit 1 right) after a mouse report,

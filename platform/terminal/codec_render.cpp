@@ -13,8 +13,9 @@
 // Terminals known to erase with the current background. GNU screen does
 // only when told to, so "screen" counts only inside tmux, which always does.
 bool erases_with_background(const std::string& t, bool in_tmux) {
-    static constexpr const char* families[] = {"xterm", "tmux", "rxvt", "linux", "putty", "vte", "alacritty",
-                                               "kitty", "foot", "st-", "wezterm", "konsole", "gnome"};
+    static constexpr const char* families[] = {"xterm",   "tmux",      "rxvt",  "linux", "putty",
+                                               "vte",     "alacritty", "kitty", "foot",  "st-",
+                                               "wezterm", "konsole",   "gnome"};
     if (t.starts_with("screen")) return in_tmux;
     for (const char* f : families)
         if (t.starts_with(f)) return true;
@@ -200,8 +201,8 @@ void put_glyph(std::string& out, TermState& st, const Glyph& g, unsigned char co
 
 // Unchanged cells between the cursor and x on its row, written again, when
 // that is cheaper than a jump and needs no SGR.
-bool write_through(std::string& out, TermState& st, int x, int y, const Frame& now,
-                   const TermCaps& caps, std::size_t jump_cost) {
+bool write_through(std::string& out, TermState& st, int x, int y, const Frame& now, const TermCaps& caps,
+                   std::size_t jump_cost) {
     if (st.y != y || st.x < 0 || st.x >= x || !st.pen_known) return false;
     std::string bytes;
     for (int cx = st.x; cx < x; ++cx) {
@@ -226,9 +227,7 @@ void go_to(std::string& out, TermState& st, int x, int y, const Frame& now, cons
     st.y = y;
 }
 
-int cursor_style(int shape) {
-    return shape == CURSOR_NEAR_BLOCK || shape == CURSOR_TALL_BLOCK ? 2 : 4;
-}
+int cursor_style(int shape) { return shape == CURSOR_NEAR_BLOCK || shape == CURSOR_TALL_BLOCK ? 2 : 4; }
 
 void place_cursor(std::string& out, TermState& st, const Frame& now, const TermCaps& caps) {
     bool visible = now.cur_y >= 0 && now.cur_y < ROWS && now.cur_x >= 0 && now.cur_x < COLS &&

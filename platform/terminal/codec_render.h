@@ -6,9 +6,9 @@
 #include "backend.h"
 
 struct TermCaps {
-    int colors = 16;            // 16, 8 (bright foreground as bold) or 0 (monochrome)
-    bool cursor_shape = true;   // DECSCUSR is understood
-    bool erase = false;         // ECH erases with the current background (BCE)
+    int colors = 16;           // 16, 8 (bright foreground as bold) or 0 (monochrome)
+    bool cursor_shape = true;  // DECSCUSR is understood
+    bool erase = false;        // ECH erases with the current background (BCE)
 };
 
 // What TERM, NO_COLOR and TMUX say about the terminal (any may be null).
@@ -16,7 +16,7 @@ TermCaps term_caps(const char* term, const char* no_color, const char* tmux = nu
 
 // The terminal's graphic rendition as SGR sees it.
 struct Pen {
-    int fg = 39, bg = 49;       // SGR colour codes; 39/49 are the terminal's defaults
+    int fg = 39, bg = 49;  // SGR colour codes; 39/49 are the terminal's defaults
     bool bold = false, underline = false, blink = false, reverse = false;
     bool operator==(const Pen&) const = default;
 };
@@ -29,9 +29,9 @@ Pen pen_for(unsigned char attr, const TermCaps& caps, bool* concealed = nullptr)
 struct TermState {
     Pen pen;
     bool pen_known = false;
-    int x = -1, y = -1;         // where the terminal's cursor stands
+    int x = -1, y = -1;  // where the terminal's cursor stands
     int cursor_visible = -1;
-    int cursor_style = -1;      // DECSCUSR value last sent
+    int cursor_style = -1;  // DECSCUSR value last sent
 };
 
 // Bytes that change the terminal from old to now: only the cells that

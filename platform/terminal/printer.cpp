@@ -112,7 +112,8 @@ void write_fd(const char* p, std::size_t n) {
             long waited = ms_since(progress);
             if (waited >= WRITE_STALL_MS) break;
             pollfd pf{out_fd, POLLOUT, 0};
-            if (poll(&pf, 1, static_cast<int>(WRITE_STALL_MS - waited)) > 0) (void)poll(nullptr, 0, RETRY_PAUSE_MS);
+            if (poll(&pf, 1, static_cast<int>(WRITE_STALL_MS - waited)) > 0)
+                (void)poll(nullptr, 0, RETRY_PAUSE_MS);
         } else {
             break;
         }
@@ -191,18 +192,16 @@ void printer_use(const PrinterTarget& t) {
 int printer_port_status() {
     choose();
     switch (target.kind) {
-        case PrinterKind::Pipe:
-            return command_input || command_found(target.where) ? READY : NOT_READY;
-        case PrinterKind::File:
-            return open_output() ? READY : NOT_READY;
-        case PrinterKind::Device: {
-            if (!open_output()) return NOT_READY;
-            int s = 0, r = 0;
-            do {
-                r = ioctl(out_fd, LPGETSTATUS, &s);
-            } while (r != 0 && errno == EINTR);
-            return r == 0 ? pc_printer_status(s) : pc_status_without_answer(errno);
-        }
+    case PrinterKind::Pipe: return command_input || command_found(target.where) ? READY : NOT_READY;
+    case PrinterKind::File: return open_output() ? READY : NOT_READY;
+    case PrinterKind::Device: {
+        if (!open_output()) return NOT_READY;
+        int s = 0, r = 0;
+        do {
+            r = ioctl(out_fd, LPGETSTATUS, &s);
+        } while (r != 0 && errno == EINTR);
+        return r == 0 ? pc_printer_status(s) : pc_status_without_answer(errno);
+    }
     }
     return NOT_READY;
 }

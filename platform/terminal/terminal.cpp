@@ -162,16 +162,16 @@ bool read_input() {
 void handle_signals() {
     while (int sig = take_signal()) {
         switch (sig) {
-            case SIGINT: be_exit(130);
-            case SIGTERM:
-            case SIGHUP: be_exit(128 + sig);
-            case SIGTSTP: suspend(); break;
-            case SIGCONT:
-                tty_resume();
-                repaint_all();
-                break;
-            case SIGWINCH: repaint_all(); break;
-            default: break;
+        case SIGINT: be_exit(130);
+        case SIGTERM:
+        case SIGHUP: be_exit(128 + sig);
+        case SIGTSTP: suspend(); break;
+        case SIGCONT:
+            tty_resume();
+            repaint_all();
+            break;
+        case SIGWINCH: repaint_all(); break;
+        default: break;
         }
     }
 }

@@ -91,7 +91,7 @@ void on_crash(int sig, siginfo_t* info, void*) {
 void restore_for_sanitizer() { tty_restore(); }
 
 void catch_signal(int sig, void (*handler)(int), int flags) {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = flags;
@@ -167,7 +167,7 @@ void install_signal_handlers() {
     ss.ss_size = sizeof alt_stack;
     sigaltstack(&ss, nullptr);
     for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
-        struct sigaction sa{};
+        struct sigaction sa {};
         sa.sa_sigaction = on_crash;
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;

@@ -9,8 +9,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::enter_scratch_dir();
     fuzz::write_file("FUZZ.COS", data, size);
     fuzz::run(slidexp::main, fuzz::Keys()
-                                 .key(F5).key(ENTER).text("FUZZ").key(ENTER).text("A1").key(ENTER)
-                                 .key(ENTER).key(F3).key(ENTER).key(F6).key(ENTER).text("FUZZ")
-                                 .key(ENTER).key(ENTER).key(ENTER).key(F2));
+                                 .key(F5)
+                                 .key(ENTER)
+                                 .text("FUZZ")
+                                 .key(ENTER)
+                                 .text("A1")
+                                 .key(ENTER)
+                                 .key(ENTER)
+                                 .key(F3)
+                                 .key(ENTER)
+                                 .key(F6)
+                                 .key(ENTER)
+                                 .text("FUZZ")
+                                 .key(ENTER)
+                                 .key(ENTER)
+                                 .key(ENTER)
+                                 .key(F2));
     return 0;
 }

@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             helping = 1;
             help();
-        } catch (const script::Stopped&) {
-        }
+        } catch (const script::Stopped&) {}
         helping = 0;
         close_all();
     }

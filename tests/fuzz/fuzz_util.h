@@ -51,8 +51,7 @@ inline void run(int (*program_main)(), const Keys& keys) {
     script::setup(opt, keys.ev);
     try {
         program_main();
-    } catch (const script::Stopped&) {
-    }
+    } catch (const script::Stopped&) {}
     close_all();
     clear_message();
 }
