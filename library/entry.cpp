@@ -103,16 +103,7 @@ void clear_template(WINDOW* wnd) {
     field_tally(wnd);
 }
 
-void init_template(WINDOW* wnd) {
-    wnd = verify_wnd(wnd);
-    if (!wnd) return;
-    for (FIELD* f = wnd->_fh; f;) {
-        FIELD* next = f->fnxt;
-        delete f;
-        f = next;
-    }
-    wnd->_fh = wnd->_ft = nullptr;
-}
+void init_template(WINDOW* wnd) { delete_fields(wnd); }
 
 int spaces(const char* text) {
     for (; text && *text; text++)

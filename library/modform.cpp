@@ -2,7 +2,6 @@
 #include "modform.h"
 
 #include "ibmpc.h"
-#include "services.h"
 #include "twindow.h"
 
 static constexpr int BLOCK = 219;

@@ -1,63 +1,16 @@
-// Services every program uses: shadows, the printer, the date text, and the
-// cores of the numbered error window and the function-key boxes.
+// Services every program uses: the printer, the date text, and the cores of
+// the numbered error window and the function-key boxes.
 #include "services.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "backend.h"
 #include "ibmpc.h"
 #include "thelp.h"
 #include "twindow.h"
-
-// The shadow's cells in their fixed order: the row below the window shifted one
-// right (w cells), then the column right of it from the second row (h - 1 cells).
-// Cells off the screen are reported as -1 so they are neither written nor restored.
-static int shadow_cell(const WINDOW* wnd, int i) {
-    int x, y;
-    if (i < wnd->_ww) {
-        x = wnd->_wx + 1 + i;
-        y = wnd->_wy + wnd->_wh;
-    } else {
-        x = wnd->_wx + wnd->_ww;
-        y = wnd->_wy + 1 + (i - wnd->_ww);
-    }
-    if (x < 0 || x >= SCREEN_COLS || y < 0 || y >= SCREEN_ROWS) return -1;
-    return y * 160 + x * 2;
-}
-
-int* shadow_on(WINDOW* wnd) {
-    wnd = verify_wnd(wnd);
-    if (!wnd) return nullptr;
-    int n = wnd->_ww + wnd->_wh;
-    int* sha = new (std::nothrow) int[n];
-    if (!sha) return nullptr;
-    for (int i = 0; i < n; i++) sha[i] = 0;
-    for (int i = 0; i < n - 1; i++) {
-        int off = shadow_cell(wnd, i);
-        if (off < 0) continue;
-        int cell = vpeek(VSG, off);
-        sha[i] = cell;
-        vpoke(VSG, off, (cell & 0xFF) | 0x0700);
-    }
-    return sha;
-}
-
-void shadow_off(WINDOW* wnd, int* sha) {
-    if (!sha) return;
-    wnd = verify_wnd(wnd);
-    if (wnd) {
-        int n = wnd->_ww + wnd->_wh;
-        for (int i = 0; i < n - 1; i++) {
-            int off = shadow_cell(wnd, i);
-            if (off >= 0) vpoke(VSG, off, sha[i]);
-        }
-    }
-    delete[] sha;
-}
 
 int printer_status() { return be_printer_status() == 0x90 ? 1 : 0; }
 

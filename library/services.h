@@ -5,9 +5,6 @@
 
 struct WINDOW;
 
-int* shadow_on(WINDOW* wnd);
-void shadow_off(WINDOW* wnd, int* sha);
-
 // 1 when the printer status byte is exactly 0x90.
 int printer_status();
 void printer_write(const char* bytes, int n);

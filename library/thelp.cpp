@@ -6,7 +6,6 @@
 
 #include "dosfile.h"
 #include "ibmpc.h"
-#include "services.h"
 #include "twindow.h"
 
 helps hps[26];

@@ -9,10 +9,11 @@
 #include <cstring>
 #include <new>
 
-#include "entry.h"
+#include "field.h"
 #include "ibmpc.h"
 
 WINDOW* listhead = nullptr;
+WINDOW* ewnd = nullptr;
 WINDOW* listtail = nullptr;
 int VSG = 0xB800;
 
@@ -277,10 +278,21 @@ void delete_window(WINDOW* wnd) {
     // get the same address and be taken for it).
     if (w == ewnd) ewnd = nullptr;
     // The template belongs to the window; without this every dialog leaks its fields.
-    init_template(w);
+    delete_fields(w);
     delete[] w->_ws;
     remove_list(w);
     delete w;
+}
+
+void delete_fields(WINDOW* wnd) {
+    WINDOW* w = verify_wnd(wnd);
+    if (!w) return;
+    for (FIELD* f = w->_fh; f;) {
+        FIELD* next = f->fnxt;
+        delete f;
+        f = next;
+    }
+    w->_fh = w->_ft = nullptr;
 }
 
 void close_all() {
@@ -393,4 +405,52 @@ void acline(WINDOW* wnd, int attr) {
     WINDOW* w = verify_wnd(wnd);
     if (!w) return;
     for (int x = 1; x < w->_ww - 1; ++x) cell_put(w, x, w->_sp, cell_of(cell_get(w, x, w->_sp), attr));
+}
+
+// ---- shadows ----
+
+// The shadow's cells in their fixed order: the row below the window shifted one
+// right (w cells), then the column right of it from the second row (h - 1 cells).
+// Cells off the screen are reported as -1 so they are neither written nor restored.
+static int shadow_cell(const WINDOW* wnd, int i) {
+    int x, y;
+    if (i < wnd->_ww) {
+        x = wnd->_wx + 1 + i;
+        y = wnd->_wy + wnd->_wh;
+    } else {
+        x = wnd->_wx + wnd->_ww;
+        y = wnd->_wy + 1 + (i - wnd->_ww);
+    }
+    if (x < 0 || x >= SCREEN_COLS || y < 0 || y >= SCREEN_ROWS) return -1;
+    return y * 160 + x * 2;
+}
+
+int* shadow_on(WINDOW* wnd) {
+    wnd = verify_wnd(wnd);
+    if (!wnd) return nullptr;
+    int n = wnd->_ww + wnd->_wh;
+    int* sha = new (std::nothrow) int[n];
+    if (!sha) return nullptr;
+    for (int i = 0; i < n; i++) sha[i] = 0;
+    for (int i = 0; i < n - 1; i++) {
+        int off = shadow_cell(wnd, i);
+        if (off < 0) continue;
+        int cell = vpeek(VSG, off);
+        sha[i] = cell;
+        vpoke(VSG, off, (cell & 0xFF) | 0x0700);
+    }
+    return sha;
+}
+
+void shadow_off(WINDOW* wnd, int* sha) {
+    if (!sha) return;
+    wnd = verify_wnd(wnd);
+    if (wnd) {
+        int n = wnd->_ww + wnd->_wh;
+        for (int i = 0; i < n - 1; i++) {
+            int off = shadow_cell(wnd, i);
+            if (off >= 0) vpoke(VSG, off, sha[i]);
+        }
+    }
+    delete[] sha;
 }

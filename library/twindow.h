@@ -40,6 +40,8 @@ void display_window(WINDOW* wnd);
 void hide_window(WINDOW* wnd);
 void delete_window(WINDOW* wnd);
 void close_all();
+// Frees the window's entry template: the window owns its fields.
+void delete_fields(WINDOW* wnd);
 void repos_wnd(WINDOW* wnd, int x, int y, int z);
 void clear_window(WINDOW* wnd);
 // Formats into a buffer of 100 characters (output beyond 99 is cut) and
@@ -55,7 +57,12 @@ void acline(WINDOW* wnd, int attr);
 WINDOW* verify_wnd(WINDOW* wnd);  // null = listtail; null when not in the list
 int dget(WINDOW* wnd, int x, int y);
 
-// Selection menus and message windows.
+// Shadows: the cells below and right of a window turn grey on black; the
+// buffer returned (null when none) holds what they were until shadow_off.
+int* shadow_on(WINDOW* wnd);
+void shadow_off(WINDOW* wnd, int* sha);
+
+// Selection menus and message windows. ewnd is the one message window, or null.
 extern WINDOW* ewnd;
 int get_selection(WINDOW* wnd, int s, const char* keys);
 void error_message(const char* s);

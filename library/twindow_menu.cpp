@@ -5,8 +5,6 @@
 #include "ibmpc.h"
 #include "twindow.h"
 
-WINDOW* ewnd = nullptr;
-
 static bool is_fkey(int c) { return c >= F1 && c <= F10; }
 
 // The choices are the inside rows 1 to _wsp + 1 that the caller wrote.

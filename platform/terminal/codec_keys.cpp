@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "codec_cp437.h"
-#include "ibmpc.h"
+#include "keys.h"
 
 namespace {
 

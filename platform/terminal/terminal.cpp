@@ -18,7 +18,6 @@
 #include "backend.h"
 #include "codec_keys.h"
 #include "codec_render.h"
-#include "ibmpc.h"
 #include "printer.h"
 #include "tty.h"
 

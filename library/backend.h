@@ -1,8 +1,12 @@
-// What the screen layer needs from a back end. Exactly one back end is linked
-// into each executable: the terminal one into the programs, the scripted
-// (headless) one into tests and benchmarks.
+// What the screen layer needs from a back end: the library owns this
+// interface, and each back end under platform/ implements it. Exactly one back
+// end is linked into each executable: the terminal one into the programs, the
+// scripted (headless) one into tests and benchmarks.
 #pragma once
 #include <cstddef>
+
+#include "keys.h"
+#include "screen.h"
 
 struct Frame {
     const unsigned short* cells;  // 25 x 80, character low byte, attribute high byte
