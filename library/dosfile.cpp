@@ -59,7 +59,7 @@ bool dos_path(const char* dospath, char* out, int size) {
         if (!result.empty() && result != "/") result += "/";
         result += matched;
     }
-    if (result.size() + 1 > (size_t)size) return false;
+    if (result.size() + 1 > static_cast<size_t>(size)) return false;
     memcpy(out, result.c_str(), result.size() + 1);
     return true;
 }
@@ -108,7 +108,7 @@ char* dos_fgets(char* buf, int n, FILE* fp) {
             break;
         }
         if (c == '\r') continue;
-        buf[len++] = (char)c;
+        buf[len++] = static_cast<char>(c);
         if (c == '\n') break;
     }
     buf[len] = '\0';

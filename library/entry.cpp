@@ -28,7 +28,7 @@ static int mask_pos(const char* mask, int v) {
 }
 
 // The value's length, never looking beyond its last placeholder.
-static int value_len(const FIELD* fld) { return (int)strnlen(fld->fbuff, (size_t)placeholders(fld->fmask)); }
+static int value_len(const FIELD* fld) { return static_cast<int>(strnlen(fld->fbuff, static_cast<size_t>(placeholders(fld->fmask)))); }
 
 static bool is_digit(int c) { return c >= '0' && c <= '9'; }
 static bool is_alnum(int c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -64,7 +64,7 @@ void field_window(FIELD* fld, const char* name, int x, int y) {
 
 void wprompt(WINDOW* wnd, int x, int y, const char* text) {
     wcursor(wnd, x, y);
-    for (; text && *text; text++) wputchar(wnd, (unsigned char)*text);
+    for (; text && *text; text++) wputchar(wnd, static_cast<unsigned char>(*text));
 }
 
 // Writes the mask from index m on, placeholder v onward showing the value, in
@@ -73,9 +73,9 @@ void wprompt(WINDOW* wnd, int x, int y, const char* text) {
 static void disp_field(WINDOW* wnd, FIELD* fld, int m, int v) {
     int n = placeholders(fld->fmask);
     for (; fld->fmask[m]; m++) {
-        int c = (unsigned char)fld->fmask[m];
+        int c = static_cast<unsigned char>(fld->fmask[m]);
         if (c == '_') {
-            c = v < n ? (unsigned char)fld->fbuff[v] : 0;
+            c = v < n ? static_cast<unsigned char>(fld->fbuff[v]) : 0;
             v++;
         }
         int x = fld->fcol + m + 1, y = fld->frow + 1;
@@ -97,7 +97,7 @@ void clear_template(WINDOW* wnd) {
     if (!wnd) return;
     for (FIELD* f = wnd->_fh; f; f = f->fnxt) {
         int n = placeholders(f->fmask);
-        memset(f->fbuff, ' ', (size_t)n);
+        memset(f->fbuff, ' ', static_cast<size_t>(n));
         f->fbuff[n] = '\0';
     }
     field_tally(wnd);
@@ -128,21 +128,21 @@ int endstroke(int c) {
 }
 
 void right_justify(char* s) {
-    int n = (int)strlen(s);
+    int n = static_cast<int>(strlen(s));
     int i = 0;
     for (; i < n && (s[i] == ' ' || s[i] == '0'); i++) s[i] = ' ';
     if (i == n) return;
     while (s[n - 1] == ' ') {
-        memmove(s + 1, s, (size_t)(n - 1));
+        memmove(s + 1, s, static_cast<size_t>(n - 1));
         s[0] = ' ';
     }
 }
 
 void right_justify_zero_fill(char* s) {
-    int n = (int)strlen(s);
+    int n = static_cast<int>(strlen(s));
     if (spaces(s)) return;
     while (s[n - 1] == ' ') {
-        memmove(s + 1, s, (size_t)(n - 1));
+        memmove(s + 1, s, static_cast<size_t>(n - 1));
         s[0] = '0';
     }
 }
@@ -159,7 +159,7 @@ static int date_part(const char* s, int len, int i) {
 
 int validate_date(char* s) {
     if (spaces(s)) return 0;
-    int len = (int)strlen(s);
+    int len = static_cast<int>(strlen(s));
     int day = date_part(s, len, 0), month = date_part(s, len, 2), year = date_part(s, len, 4);
     days[1] = year % 4 ? 28 : 29;
     if (month < 1 || month > 12 || day < 1 || day > days[month - 1]) {
@@ -204,7 +204,7 @@ int read_field(WINDOW* wnd, FIELD* fld, int del) {
         if (c == DEL) {
             int len = value_len(fld);
             if (del == 1 && v < len) {
-                memmove(value + v, value + v + 1, (size_t)(len - v - 1));
+                memmove(value + v, value + v + 1, static_cast<size_t>(len - v - 1));
                 value[len - 1] = '\0';
                 disp_field(wnd, fld, m, v);
             }
@@ -243,18 +243,18 @@ int read_field(WINDOW* wnd, FIELD* fld, int del) {
         if (insert_mode && v < len) {
             // Only a full value loses its last character; a shorter one has room.
             if (len < n) {
-                memmove(value + v + 1, value + v, (size_t)(len - v));
+                memmove(value + v + 1, value + v, static_cast<size_t>(len - v));
                 value[len + 1] = '\0';
             } else {
-                memmove(value + v + 1, value + v, (size_t)(len - v - 1));
+                memmove(value + v + 1, value + v, static_cast<size_t>(len - v - 1));
             }
             disp_field(wnd, fld, m, v);
         }
         // A character typed past the string end (after deletions and Right)
         // joins the value across blanks, as the screen shows it, instead of
         // standing unseen behind the end.
-        if (v > len) memset(value + len, ' ', (size_t)(v - len));
-        value[v] = (char)c;
+        if (v > len) memset(value + len, ' ', static_cast<size_t>(v - len));
+        value[v] = static_cast<char>(c);
         if (v >= len) value[v + 1] = '\0';  // the string end was overwritten; v + 1 <= n
         disp_field(wnd, fld, m, v);
         m = mask_pos(mask, ++v);

@@ -15,7 +15,7 @@
 int printer_status() { return be_printer_status() == 0x90 ? 1 : 0; }
 
 void printer_write(const char* bytes, int n) {
-    if (bytes && n > 0) be_printer_write(bytes, (std::size_t)n);
+    if (bytes && n > 0) be_printer_write(bytes, static_cast<std::size_t>(n));
 }
 
 void printer_printf(const char* fmt, ...) {
@@ -26,7 +26,7 @@ void printer_printf(const char* fmt, ...) {
     int n = vsnprintf(nullptr, 0, fmt, ap);
     va_end(ap);
     if (n > 0) {
-        std::vector<char> buf((std::size_t)n + 1);
+        std::vector<char> buf(static_cast<std::size_t>(n) + 1);
         (void)vsnprintf(buf.data(), buf.size(), fmt, again);
         printer_write(buf.data(), n);
     }
@@ -43,7 +43,7 @@ void date_text(char* out) {
 }
 
 static void put_text(WINDOW* wnd, const char* s) {
-    for (; *s; s++) wputchar(wnd, (unsigned char)*s);
+    for (; *s; s++) wputchar(wnd, static_cast<unsigned char>(*s));
 }
 
 void error_window(const char* msg, const char* topic, int row, bool shadow, int waitkey, const char* errhelp,
@@ -64,7 +64,7 @@ void error_window(const char* msg, const char* topic, int row, bool shadow, int 
         set_title(wnd, " ERROR CONDITION ");
         display_window(wnd);
         if (shadow) sha = shadow_on(wnd);
-        int n = msg ? (int)strlen(msg) : 0;
+        int n = msg ? static_cast<int>(strlen(msg)) : 0;
         for (int i = 34 - n / 2; i > 0; i--) wputchar(wnd, ' ');
         if (msg) put_text(wnd, msg);
     }

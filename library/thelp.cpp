@@ -49,7 +49,7 @@ static void build_index() {
         getline(line);
         while (!starts_section(line)) {
             e.h++;
-            int w = (int)strlen(line) + 2;
+            int w = static_cast<int>(strlen(line)) + 2;
             if (w > e.w) e.w = w;
             getline(line);
         }
@@ -110,7 +110,7 @@ void help() {
         if (starts_section(line))  // the file changed since it was indexed
             break;
         // Written as it stands: a help text is not a format.
-        for (const char* p = line; *p; p++) wputchar(wnd, (unsigned char)*p);
+        for (const char* p = line; *p; p++) wputchar(wnd, static_cast<unsigned char>(*p));
     }
     wcursor(wnd, 0, wnd->_wh - 3);
     cursor(0, 25);

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Files, EditorSave,
                                            SaveCase{"LeadingBlankLinesKept", records({"", "", "C"}),
                                                     records({"", "", "C"})},
                                            SaveCase{"FullRecordsUnchanged", numbered(30), numbered(30)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EditorFile, RecordsBeyondTheBufferAreWrittenBackAfterTheEditedLines) {
     std::string file = numbered(605) + "tail without end";
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr},
         MoveCase{"EnterInOverwriteModeMovesOnly", records({"abcdefghij", "second"}),
                  Script().key(RIGHT, 5).key(ENTER), 0, 1, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // ---- Typing ----------------------------------------------------------------
 
@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Script().key(DOWN).key(BS), records({"abc", "def"}), 3, 0},
         TypeCase{"BackspaceAtTheBufferStartDoesNothing", records({"abc"}), Script().key(BS), records({"abc"}),
                  0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EditorType, WrapOnTheBottomRowScrollsTheWordIntoView) {
     std::string file = numbered(16) + rec(std::string(66, 'y') + " w");
@@ -398,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  Script().key(PGDN, 40).key(CTRL_B).key(INS).keys("q")},
                       RefuseCase{"InsertThatWouldPushOutACharacterThatCannotWrap", second_last_full,
                                  Script().key(PGDN, 40).key(CTRL_B).key(UP).key(INS).keys("q")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EditorEndOfBuffer, MessageGoesWithTheNextKey) {
     Edit e = edit(numbered(600),

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   to_line(3).key(ALT_D), records({"a", "b"}), 0},
                       CommandCase{"AltDMovesTheFollowingLinesUp", records({"a", "", "c", "d"}),
                                   to_line(2).key(ALT_D), records({"a", "c", "d"}), 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, EditorCommand,
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"CopyThatWouldPushTextOffTheBufferInsertsNothing", lines_of(range(1, 599)),
                     then(marked(1, 2), Script().key(PGDN, 40).key(UP, 5).key(F8)), lines_of(range(1, 599)),
                     0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EditorBlock, CopyIntoItselfSaysSo) {
     Edit e = edit(lines_of(range(1, 30)), then(marked(10, 12), Script().key(UP).key(F8)));
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                                Script().key(F7).keys("R590").key(ENTER), "R584"},
                       FindCase{"NotFoundKeepsTheWindowWhereItWas", 60,
                                Script().key(DOWN, 20).key(F7).keys("nothing").key(ENTER).key('k'), "R5"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EditorFind, NotFoundSaysSoAndWaitsForAKey) {
     Edit e = edit(lines_of(range(1, 3)), Script().key(F7).keys("absent").key(ENTER).snap().key('k'));
@@ -319,6 +319,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::string(67, 'r'),
                                   records({"abc" + std::string(67, 'r')}),
                                   {"Replacement made 1 times."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

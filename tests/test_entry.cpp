@@ -127,7 +127,7 @@ WINDOW* dwnd;
 
 int field_no(char* buf) {
     for (size_t i = 0; i < made.size(); i++)
-        if (made[i]->fbuff == buf) return (int)i + 1;
+        if (made[i]->fbuff == buf) return static_cast<int>(i) + 1;
     return 0;
 }
 
@@ -154,14 +154,14 @@ int run_dialog() {
     }
     for (size_t i = 0; i < dialog.fields.size(); i++) {
         auto& f = dialog.fields[i];
-        FIELD* fld = establish_field(dwnd, 5, (int)i + 1, f.mask, bufs[i].data(), f.type);
+        FIELD* fld = establish_field(dwnd, 5, static_cast<int>(i) + 1, f.mask, bufs[i].data(), f.type);
         fld->fprot = f.prot;
         fld->fvalid = validate;
         if (f.own_help) fld->fhelp = own_help;
         if (f.section) field_window(fld, f.section, 2, 2);
         made.push_back(fld);
     }
-    int enter = dialog.enter < 0 ? (int)dialog.fields.size() : dialog.enter;
+    int enter = dialog.enter < 0 ? static_cast<int>(dialog.fields.size()) : dialog.enter;
     int key = data_entry(dwnd, dialog.del, enter);
     for (size_t i = 0; i < bufs.size(); i++) {
         std::string out;
@@ -169,7 +169,7 @@ int run_dialog() {
         for (size_t k = 0; k < n; k++) out += bufs[i][k] ? bufs[i][k] : '~';
         if (bufs[i][n] != '\0') out += '!';
         out += '|';
-        printer_write(out.data(), (int)out.size());
+        printer_write(out.data(), static_cast<int>(out.size()));
     }
     printer_printf("%s|%d", visits.c_str(), helpkey);
     return key & 0xFF;
@@ -313,8 +313,8 @@ TEST(Typing, RefusedCharactersShowAMessageUntilTheNextKey) {
         Dialog d;
         d.fields = {{"____", c.type, "    "}};
         auto o = run_case(d, Script().key(c.key).snap().key('1').snap().key(ESC));
-        EXPECT_EQ(o.run.screen(0).text(51, 19, (int)strlen(c.msg)), c.msg) << c.msg;
-        EXPECT_NE(o.run.screen(1).text(51, 19, (int)strlen(c.msg)), c.msg) << c.msg;
+        EXPECT_EQ(o.run.screen(0).text(51, 19, static_cast<int>(strlen(c.msg))), c.msg) << c.msg;
+        EXPECT_NE(o.run.screen(1).text(51, 19, static_cast<int>(strlen(c.msg))), c.msg) << c.msg;
         EXPECT_EQ(o.run.r.bells, 1) << c.msg;
         EXPECT_EQ(o.values[0], "1   ") << c.msg;
     }
@@ -335,9 +335,9 @@ TEST(Typing, EndlessTypingStaysInsideTheBuffer) {
     Script s;
     for (int i = 0; i < 200; i++)
         s.key("a1.b"[i % 4])
-            .key(i % 7 == 0    ? (int)INS
-                 : i % 11 == 0 ? (int)DEL
-                 : i % 13 == 0 ? (int)BS
+            .key(i % 7 == 0    ? static_cast<int>(INS)
+                 : i % 11 == 0 ? static_cast<int>(DEL)
+                 : i % 13 == 0 ? static_cast<int>(BS)
                                : '9');
     s.key(ESC);
     auto o = run_case(d, s);

@@ -85,7 +85,7 @@ TEST(HelpIndex, SectionSizesAndNames) {
         EXPECT_EQ(hps[i].w, want[i].w) << want[i].name;
     }
     // The text position is just after the header line.
-    EXPECT_EQ(hps[0].hptr, (long)strlen("This comment stands before the first header\n<short   >\n"));
+    EXPECT_EQ(hps[0].hptr, static_cast<long>(strlen("This comment stands before the first header\n<short   >\n")));
     // No section is current until one is selected; unknown names select none.
     EXPECT_EQ(ch, hp);
     set_help("three   ", 4, 5);

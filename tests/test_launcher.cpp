@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"EmptyFile", "", " "},
                       VersionCase{"LeadingBlanksStay", records({"P", "   V 2"}), "    V 2"},
                       VersionCase{"BlankRecordGivesNoText", records({"P", ""}), " "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LauncherVersion, ShowsTextEditedInTheEditorAtOnce) {
     TempDir dir;
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Contexts, LauncherHelp,
                                                     Script().key(ESC).key(F2)},
                                            HelpCase{"ErrorWindow", Script().key(DOWN).key(ENTER),
                                                     "ERROR TWO HELP", Script().key(F2)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LauncherHelp, SearchPromptTakesNoHelpKey) {
     TempDir dir;

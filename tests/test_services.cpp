@@ -94,7 +94,7 @@ TEST(Shadow, CellsSavedShadedAndRestored) {
         std::set<int> shade;
         for (int i : cells)
             if (i >= 0) shade.insert(i);
-        EXPECT_EQ((int)shade.size(), c.on_screen) << c.what;
+        EXPECT_EQ(static_cast<int>(shade.size()), c.on_screen) << c.what;
         for (int i = 0; i < 2000; i++) {
             unsigned short b = before.s.cells[i], s = shaded.s.cells[i];
             if (shade.count(i)) {
@@ -173,7 +173,7 @@ TEST(ErrorWindow, MessageCentredOnItsLine) {
         body = run_error;
         auto r = run(Script().snap().key(ENTER));
         auto s = r.screen(0);
-        int n = (int)strlen(c.msg);
+        int n = static_cast<int>(strlen(c.msg));
         EXPECT_EQ(s.text(6, 18, c.blanks + n), std::string(c.blanks, ' ') + c.msg) << c.msg;
         // Error 9 fills the line up to the frame.
         EXPECT_EQ(s.ch(6 + c.blanks + n, 18), 6 + c.blanks + n == 74 ? 0xB3 : ' ') << c.msg;

@@ -139,15 +139,15 @@ TEST(SlidexpMarker, MovesAndWrapsWithExactlyOneBlock) {
 }
 
 TEST(SlidexpMarker, KeysWithoutAnActionChangeNothing) {
-    const int keys[] = {'b', 'Q', '0', ESC, F7, F8, F9, F10, LEFT, RIGHT, HOME, END, PGUP, PGDN, TAB, DEL};
+    const int idle_keys[] = {'b', 'Q', '0', ESC, F7, F8, F9, F10, LEFT, RIGHT, HOME, END, PGUP, PGDN, TAB, DEL};
     harness::TempDir dir;
     Script sc;
     sc.snap();
-    for (int k : keys) sc.key(k).snap();
+    for (int k : idle_keys) sc.key(k).snap();
     harness::Run run = run_slide(sc.key(F2), dir);
-    ASSERT_EQ(run.snaps(), std::size(keys) + 2);
-    for (std::size_t n = 1; n <= std::size(keys); ++n)
-        EXPECT_EQ(modscreen::diff(run.screen(0), run.screen(n)), "") << "key " << keys[n - 1];
+    ASSERT_EQ(run.snaps(), std::size(idle_keys) + 2);
+    for (std::size_t n = 1; n <= std::size(idle_keys); ++n)
+        EXPECT_EQ(modscreen::diff(run.screen(0), run.screen(n)), "") << "key " << idle_keys[n - 1];
 }
 
 // ---- Help -------------------------------------------------------------------

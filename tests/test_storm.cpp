@@ -61,9 +61,15 @@ void expect_whole_records(const std::string& dir) {
         std::string ext = e.path().extension().string();
         for (auto& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         auto size = e.file_size();
-        if (ext == ".BWN") EXPECT_EQ(size % 189, 0u) << e.path();
-        if (ext == ".COS") EXPECT_EQ(size % 100, 0u) << e.path();
-        if (e.path().filename() == "tvl2.txt") EXPECT_EQ(size % 70, 0u) << e.path();
+        if (ext == ".BWN") {
+            EXPECT_EQ(size % 189, 0u) << e.path();
+        }
+        if (ext == ".COS") {
+            EXPECT_EQ(size % 100, 0u) << e.path();
+        }
+        if (e.path().filename() == "tvl2.txt") {
+            EXPECT_EQ(size % 70, 0u) << e.path();
+        }
     }
 }
 

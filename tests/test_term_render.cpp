@@ -37,8 +37,8 @@ struct Terminal {
     // The line scrolled in is filled with junk: the renderer must not count on
     // what a terminal puts there.
     void scroll(int dir) {
-        for (int y = dir > 0 ? top : bottom; dir > 0 ? y < bottom : y > top; y += dir)
-            for (int cx = 0; cx < cols; ++cx) at(cx, y) = at(cx, y + dir);
+        for (int row = dir > 0 ? top : bottom; dir > 0 ? row < bottom : row > top; row += dir)
+            for (int cx = 0; cx < cols; ++cx) at(cx, row) = at(cx, row + dir);
         for (int cx = 0; cx < cols; ++cx) at(cx, dir > 0 ? bottom : top) = Cell{'#', pen};
     }
 
