@@ -20,33 +20,8 @@ for prog in tvl2 grayexp slidexp; do
     [ -x "$bindir/$prog" ] || { echo "smoke_suite: FAIL: $bindir/$prog is missing"; exit 1; }
 done
 
-unset TMUX
-work=$(mktemp -d)
-sock="torvela-suite-$$"
-cleanup() {
-    tmux -L "$sock" kill-server >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-T() { tmux -L "$sock" "$@"; }
-screen() { T capture-pane -p -t suite 2>/dev/null; }
-fail() {
-    echo "smoke_suite: FAIL: $*"
-    echo "--- screen ---"
-    screen
-    exit 1
-}
-until_true() {
-    local i
-    for ((i = 0; i < 100; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-shows() { screen | grep -qF -- "$1"; }
-keys() { T send-keys -t suite "$@"; sleep 0.15; }
+NAME=smoke_suite PANE=suite
+. "$(dirname "$0")/tmux_lib.sh"
 start() {  # program, working directory
     printf 'cd "%s" || exit 1\n"%s"\necho "suite: status $?"\nexec sleep 600\n' "$2" "$1" >"$work/run.sh"
     T -f /dev/null new-session -d -x 80 -y 25 -s suite \

@@ -21,36 +21,10 @@ for prog in grayexp tvl2; do
 done
 bin="$bindir/grayexp"
 
-unset TMUX  # a server of our own even when run from inside tmux
-work=$(mktemp -d)
-sock="torvela-smoke-$$"
-cleanup() {
-    tmux -L "$sock" kill-server >/dev/null 2>&1
-    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"  # the server leaves its socket behind
-    rm -rf "$work"
-}
-trap cleanup EXIT
+NAME=smoke_terminal PANE=smoke
+. "$(dirname "$0")/tmux_lib.sh"
 cp "$datadir"/* "$work"/ 2>/dev/null
 
-T() { tmux -L "$sock" "$@"; }
-screen() { T capture-pane -p -t smoke 2>/dev/null; }
-fail() {
-    echo "smoke_terminal: FAIL: $*"
-    echo "--- screen ---"
-    screen
-    exit 1
-}
-# Polls the pane (every 0.1 s, up to 10 s) until the test in "$@" holds.
-until_true() {
-    local i
-    for ((i = 0; i < 100; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-shows() { screen | grep -qF -- "$1"; }
-shows_re() { screen | grep -qE -- "$1"; }
 is_screen() { [ "$(screen)" = "$1" ]; }
 not_screen() { [ "$(screen)" != "$1" ]; }
 # Any colour in the pane's cells (SGR foreground or background codes; 39 and

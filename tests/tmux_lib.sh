@@ -1,0 +1,36 @@
+# Pane helpers for the tmux tests, sourced by each tests/smoke_*.sh after it
+# sets NAME (the test's name in messages) and PANE (its tmux session name).
+# Gives: a tmux server of its own, $work (a scratch directory, removed at the
+# end), T, screen, fail, until_true, shows, shows_re, keys.
+
+unset TMUX  # a server of our own even when run from inside tmux
+work=$(mktemp -d)
+sock="torvela-$NAME-$$"
+cleanup() {
+    tmux -L "$sock" kill-server >/dev/null 2>&1
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"  # the server leaves its socket behind
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+T() { tmux -L "$sock" "$@"; }
+screen() { T capture-pane -p -t "$PANE" 2>/dev/null; }
+fail() {
+    echo "$NAME: FAIL: $*"
+    echo "--- screen ---"
+    screen
+    exit 1
+}
+# Polls the pane (every 0.1 s, up to 10 s) until the test in "$@" holds.
+until_true() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+shows() { screen | grep -qF -- "$1"; }
+shows_re() { screen | grep -qE -- "$1"; }
+# Keys as a person types them: a short pause after each batch.
+keys() { T send-keys -t "$PANE" "$@"; sleep 0.15; }
