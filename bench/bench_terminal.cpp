@@ -1,36 +1,72 @@
-// Terminal benchmarks of the real programs in an 80x25 pseudo-terminal:
-// bytes sent per screen change (against the cells that change and against
-// ncurses for the same frames), CPU while idle, start-up and the
-// TVL2 -> GRAYEXP -> TVL2 round trip against a minimal full-screen program,
-// and peak resident memory.
+// Terminal benchmarks of the real programs in an 80x25 pseudo-terminal. Each
+// figure is a ratio against an anchor measured side by side in the same run,
+// given as the median with the minimum and maximum over repeated runs:
+// - bytes per screen change, against the least bytes the change needs and
+//   against ncurses given the same frames and cursor;
+// - start-up to the first frame of each program, and the round trip
+//   tvl2 -> grayexp -> tvl2, against a C program that sets raw mode and
+//   writes the same first frame (one such floor per start-up);
+// - peak resident memory, against that floor; and CPU while idle.
+// The tables come out in Markdown, as the README shows them.
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "codec_render.h"
 #include "grayexp.h"
 #include "harness.h"
+#include "least_bytes.h"
 #include "ncurses_bytes.h"
 #include "pty.h"
+#include "slidexp.h"
 #include "tvl2.h"
 
 namespace {
 
 const std::string bin = TORVELA_BIN_DIR;
+constexpr int BYTE_RUNS = 3, START_RUNS = 21, MEMORY_RUNS = 3;
 
 struct Key {
     int code;           // for the headless run
     const char* bytes;  // what a terminal sends
 };
-const Key kDown{DOWN, "\x1b[B"}, kEnter{ENTER, "\r"}, kF2{F2, "\x1bOQ"}, kOne{'1', "1"};
+const Key kDown{DOWN, "\x1b[B"}, kUp{UP, "\x1b[A"}, kEnter{ENTER, "\r"}, kF1{F1, "\x1bOP"}, kF2{F2, "\x1bOQ"},
+    kPgDn{PGDN, "\x1b[6~"}, kOne{'1', "1"}, kNine{'9', "9"}, kA{'A', "A"};
 
 void prepare(const harness::TempDir& dir) {
     for (const char* f : {"tvl2.txt", "tvl2.hlp", "grayexp.hlp", "slidexp.hlp", "bwerr.hlp"})
         dir.copy_data(f);
 }
+
+struct Stats {
+    double min, median, max;
+};
+
+Stats stats(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+// "1.02 (0.98-1.10)": median, then the range over the runs.
+std::string ratio(const std::vector<double>& v) {
+    Stats s = stats(v);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f (%.2f-%.2f)", s.median, s.min, s.max);
+    return buf;
+}
+
+Frame frame_of(const script::Snapshot& s) { return Frame{s.cells, s.cur_x, s.cur_y, s.cur_shape}; }
+
+bool cursor_shown(const script::Snapshot& s) {
+    return s.cur_y >= 0 && s.cur_y < 25 && s.cur_x >= 0 && s.cur_x < 80 && !((s.cur_shape >> 8) & 0x20);
+}
+
+// ---- bytes per screen change
 
 struct Action {
     const char* name;
@@ -46,51 +82,106 @@ int changed_cells(const script::Snapshot& a, const script::Snapshot& b) {
     return n;
 }
 
+// The bytes the real program sends for the last key, in a pseudo-terminal.
+long long terminal_bytes(const Action& a, long long* first_frame) {
+    harness::TempDir dir;
+    prepare(dir);
+    Pty p;
+    pty_start(p, bin + "/" + a.binary, dir.path);
+    long long first = pty_settle(p);
+    if (first_frame) *first_frame = first;
+    for (const auto& k : a.before) {
+        pty_send(p, k.bytes);
+        pty_settle(p, 60);
+    }
+    pty_send(p, a.key.bytes);
+    long long bytes = pty_settle(p);
+    kill(p.pid, SIGTERM);
+    pty_wait(p);
+    return bytes;
+}
+
 void bytes_per_change() {
+    std::vector<Key> to_editor = {kDown, kDown, kDown, kEnter};
+    std::vector<Key> editor_bottom = to_editor;
+    for (int n = 0; n < 16; ++n) editor_bottom.push_back(kDown);
     std::vector<Action> actions = {
-        {"marker move (main screen)", grayexp::main, "grayexp", {}, kDown},
+        {"marker move on the main screen", grayexp::main, "grayexp", {}, kDown},
         {"open a dialog", grayexp::main, "grayexp", {kDown}, kEnter},
-        {"keystroke in an entry field", grayexp::main, "grayexp", {kDown, kEnter}, kOne},
+        {"one keystroke in an entry field", grayexp::main, "grayexp", {kDown, kEnter}, kOne},
         {"close a dialog", grayexp::main, "grayexp", {kDown, kEnter}, kF2},
-        {"editor: one line scrolled",
-         tvl2::main,
-         "tvl2",
-         {kDown, kDown, kDown, kEnter, kDown, kDown, kDown, kDown, kDown, kDown,
-          kDown, kDown, kDown, kDown,  kDown, kDown, kDown, kDown, kDown, kDown},
-         kDown},
+        {"error window over a dialog",
+         grayexp::main,
+         "grayexp",
+         {kDown, kEnter, kNine, kNine, kNine},
+         kEnter},
+        {"open a help window", grayexp::main, "grayexp", {}, kF1},
+        {"slide module: filter pack dialog",
+         slidexp::main,
+         "slidexp",
+         {kDown, kDown, kDown, kDown, kDown},
+         kEnter},
+        {"launcher: menu marker move", tvl2::main, "tvl2", {}, kDown},
+        {"launcher: open the editor", tvl2::main, "tvl2", {kDown, kDown, kDown}, kEnter},
+        {"editor: one character typed", tvl2::main, "tvl2", to_editor, kA},
+        {"editor: one line scrolled", tvl2::main, "tvl2", editor_bottom, kDown},
+        {"editor: page down", tvl2::main, "tvl2", to_editor, kPgDn},
+        {"editor: cursor up", tvl2::main, "tvl2", editor_bottom, kUp},
     };
-    std::printf("%-30s %8s %8s %8s %8s\n", "screen change", "cells", "bytes", "bytes/c", "ncurses");
-    long full = 0;
+    const TermCaps caps = term_caps("xterm-256color", nullptr, nullptr);
+    std::printf(
+        "| screen change | cells changed | bytes | least bytes | bytes / least | ncurses | bytes / ncurses "
+        "|\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    long long full = 0;
     for (const auto& a : actions) {
+        // Headless: every frame on the way, to know the terminal's state before the change.
         harness::TempDir dir;
         prepare(dir);
         harness::Script s;
-        for (const auto& k : a.before) s.key(k.code);
-        s.snap().key(a.key.code).snap();
+        s.snap();
+        for (const auto& k : a.before) s.key(k.code).snap();
+        s.key(a.key.code).snap();
         auto run = harness::run(a.program, s, dir.path);
-        int cells = changed_cells(run.r.snaps.at(0), run.r.snaps.at(1));
-        long curses = ncurses_bytes(run.r.snaps.at(0).cells, run.r.snaps.at(1).cells);
-
-        Pty p;
-        harness::TempDir pdir;
-        prepare(pdir);
-        pty_start(p, bin + "/" + a.binary, pdir.path);
-        long long first = pty_settle(p);
-        if (!full) full = static_cast<long>(first);
-        for (const auto& k : a.before) {
-            pty_send(p, k.bytes);
-            pty_settle(p, 60);
+        const auto& snaps = run.r.snaps;
+        std::size_t last = a.before.size() + 1;
+        if (snaps.size() <= last) {
+            std::printf("| %s | (the headless run ended early) |\n", a.name);
+            continue;
         }
-        pty_send(p, a.key.bytes);
-        long long bytes = pty_settle(p);
-        kill(p.pid, SIGTERM);
-        pty_wait(p);
-        std::printf("%-30s %8d %8lld %8.2f %8ld\n", a.name, cells, bytes, cells ? double(bytes) / cells : 0.0,
-                    curses);
+        TermState st;
+        render_full(frame_of(snaps[0]), caps, st);
+        for (std::size_t k = 1; k < last; ++k) {
+            Frame prev = frame_of(snaps[k - 1]);
+            render_frame(&prev, frame_of(snaps[k]), caps, st);
+        }
+        const auto &before = snaps[last - 1], &after = snaps[last];
+        Frame old_frame = frame_of(before);
+        long least = least_bytes(old_frame, frame_of(after), caps, st);
+        long replayed = static_cast<long>(render_frame(&old_frame, frame_of(after), caps, st).size());
+        long curses = ncurses_bytes({before.cells, before.cur_x, before.cur_y, cursor_shown(before)},
+                                    {after.cells, after.cur_x, after.cur_y, cursor_shown(after)});
+
+        std::vector<double> to_least, to_curses;
+        long long bytes = 0;
+        for (int r = 0; r < BYTE_RUNS; ++r) {
+            bytes = terminal_bytes(a, full ? nullptr : &full);
+            to_least.push_back(least ? double(bytes) / least : 0.0);
+            to_curses.push_back(curses ? double(bytes) / curses : 0.0);
+        }
+        std::printf("| %s | %d | %lld | %ld | %s | %ld | %s |\n", a.name, changed_cells(before, after), bytes,
+                    least, ratio(to_least).c_str(), curses, ratio(to_curses).c_str());
+        // The terminal's state above comes from replaying the frames: it holds only if the replay
+        // sends what the program sent.
+        if (replayed != bytes)
+            std::printf("|   (the program sent %lld bytes, the replay of its frames %ld) | | | | | | |\n",
+                        bytes, replayed);
     }
-    std::printf("%-30s %8d %8ld\n", "full first frame (reference)", 2000, full);
+    std::printf("| full first frame (reference) | 2000 | %lld | | | | |\n\n", full);
     ncurses_done();
 }
+
+// ---- idle CPU
 
 void idle_cpu() {
     harness::TempDir dir;
@@ -103,46 +194,93 @@ void idle_cpu() {
     long t1 = pty_cpu_ticks(p);
     kill(p.pid, SIGTERM);
     pty_wait(p);
-    std::printf("idle at a key prompt for 10 s: %ld CPU ticks (user + system)\n", t1 - t0);
+    std::printf("| CPU while idle at a key prompt for 10 s | %ld ticks (user + system) |\n", t1 - t0);
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+// ---- start-up
+
+// What a program sends for its first frame, set-up included: the floor sends the same.
+std::string first_output(const std::string& binary, const harness::TempDir& dir) {
+    Pty p;
+    pty_start(p, bin + "/" + binary, dir.path);
+    pty_settle(p, 100);
+    std::string out = p.tail;
+    kill(p.pid, SIGTERM);
+    pty_wait(p);
+    std::ofstream(dir.file(binary + ".frame"), std::ios::binary) << out;
+    return dir.file(binary + ".frame");
+}
+
+// From the exec to the last byte of the first frame.
+double floor_start(const std::string& frame_file, const harness::TempDir& dir, long* maxrss_kib = nullptr) {
+    Pty f;
+    pty_start(f, bin + "/bench_floor", dir.path, frame_file.c_str());
+    pty_settle(f, 100);
+    double t = f.last_output - f.exec_at;
+    pty_send(f, "x");
+    pty_wait(f, maxrss_kib);
+    return t;
+}
+
+double program_start(const std::string& binary, const harness::TempDir& dir) {
+    Pty p;
+    pty_start(p, bin + "/" + binary, dir.path);
+    pty_settle(p, 100);
+    double t = p.last_output - p.exec_at;
+    kill(p.pid, SIGTERM);
+    pty_wait(p);
+    return t;
+}
+
+// Key sent to the last byte of the next frame.
+double key_to_frame(Pty& p, const Key& k) {
+    double t0 = now_seconds();
+    pty_send(p, k.bytes);
+    pty_settle(p, 100);
+    return p.last_output - t0;
 }
 
 void startup_and_round_trip() {
-    std::vector<double> floor_t, start_t, trip_t;
-    for (int n = 0; n < 15; ++n) {
-        harness::TempDir dir;
-        prepare(dir);
-        Pty f;
-        pty_start(f, bin + "/bench_floor", dir.path);
-        pty_settle(f, 100);
-        floor_t.push_back(f.last_output - f.started);
-        pty_send(f, "x");
-        pty_wait(f);
-
+    harness::TempDir dir;
+    prepare(dir);
+    std::string tvl2_frame = first_output("tvl2", dir), grayexp_frame = first_output("grayexp", dir),
+                slidexp_frame = first_output("slidexp", dir);
+    struct Row {
+        const char* name;
+        std::vector<double> ours{}, floors{}, ratios{};
+    };
+    Row tvl2{"tvl2"}, gray{"grayexp"}, slide{"slidexp"}, trip{"tvl2 → grayexp → tvl2 (three start-ups)"};
+    auto add = [](Row& r, double ours, double floor) {
+        r.ours.push_back(ours);
+        r.floors.push_back(floor);
+        r.ratios.push_back(ours / floor);
+    };
+    for (int n = 0; n < START_RUNS; ++n) {
+        double f_tvl2 = floor_start(tvl2_frame, dir);
         Pty p;
         pty_start(p, bin + "/tvl2", dir.path);
         pty_settle(p, 100);
-        start_t.push_back(p.last_output - p.started);
-        double t0 = now_seconds();
-        pty_send(p, kEnter.bytes);  // black-and-white module
-        pty_settle(p, 100);
-        double t1 = p.last_output;
-        double t2 = now_seconds();
-        pty_send(p, kF2.bytes);  // back to the launcher
-        pty_settle(p, 100);
-        trip_t.push_back((t1 - t0) + (p.last_output - t2));
+        double s_tvl2 = p.last_output - p.exec_at;
+        double to_gray = key_to_frame(p, kEnter);  // black-and-white module
+        double back = key_to_frame(p, kF2);        // the launcher again
         pty_send(p, kF2.bytes);
         pty_wait(p);
+        double f_gray = floor_start(grayexp_frame, dir);
+        double f_tvl2_again = floor_start(tvl2_frame, dir);
+        add(tvl2, s_tvl2, f_tvl2);
+        add(trip, s_tvl2 + to_gray + back, f_tvl2 + f_gray + f_tvl2_again);
+        if (getenv("DIAG")) std::printf("diag %.3f %.3f %.3f | %.3f %.3f %.3f\n", s_tvl2*1000, to_gray*1000, back*1000, f_tvl2*1000, f_gray*1000, f_tvl2_again*1000);
+        add(gray, program_start("grayexp", dir), f_gray);
+        add(slide, program_start("slidexp", dir), floor_start(slidexp_frame, dir));
     }
-    double fl = median(floor_t), st = median(start_t), tr = median(trip_t);
-    std::printf("floor (set up, one frame): %.2f ms\n", fl * 1000);
-    std::printf("tvl2 start-up to first frame: %.2f ms (%.2fx the floor)\n", st * 1000, st / fl);
-    std::printf("tvl2 -> grayexp -> tvl2 round trip: %.2f ms (%.2fx the floor)\n", tr * 1000, tr / fl);
+    std::printf("| start-up to the first frame | ms | C floor, ms | ratio |\n|---|---|---|---|\n");
+    for (const Row* r : {&tvl2, &gray, &slide, &trip})
+        std::printf("| %s | %.2f | %.2f | %s |\n", r->name, stats(r->ours).median * 1000,
+                    stats(r->floors).median * 1000, ratio(r->ratios).c_str());
+    std::printf("\n");
 }
+
+// ---- memory
 
 void peak_memory() {
     struct Session {
@@ -154,21 +292,34 @@ void peak_memory() {
         {"grayexp", {kEnter, kOne, kEnter, kDown, kEnter, kOne, kOne, kOne, kEnter, kF2}},
         {"slidexp", {kDown, kEnter, kOne, kOne, kOne, kEnter, kF2}},
     };
+    harness::TempDir frames;
+    prepare(frames);
+    std::printf("| peak resident memory | MB | C floor, MB | ratio |\n|---|---|---|---|\n");
     for (const auto& s : sessions) {
-        harness::TempDir dir;
-        prepare(dir);
-        Pty p;
-        pty_start(p, bin + "/" + s.binary, dir.path);
-        pty_settle(p);
-        for (const auto& k : s.keys) {
-            pty_send(p, k.bytes);
-            pty_settle(p, 60);
+        std::string frame = first_output(s.binary, frames);
+        std::vector<double> ours, floors, ratios;
+        for (int n = 0; n < MEMORY_RUNS; ++n) {
+            harness::TempDir dir;
+            prepare(dir);
+            Pty p;
+            pty_start(p, bin + "/" + s.binary, dir.path);
+            pty_settle(p);
+            for (const auto& k : s.keys) {
+                pty_send(p, k.bytes);
+                pty_settle(p, 60);
+            }
+            long kib = 0, floor_kib = 0;
+            kill(p.pid, SIGTERM);
+            pty_wait(p, &kib);
+            floor_start(frame, dir, &floor_kib);
+            ours.push_back(kib / 1024.0);
+            floors.push_back(floor_kib / 1024.0);
+            ratios.push_back(double(kib) / floor_kib);
         }
-        long kib = 0;
-        kill(p.pid, SIGTERM);
-        pty_wait(p, &kib);
-        std::printf("peak resident memory of %s: %.2f MB\n", s.binary, kib / 1024.0);
+        std::printf("| %s | %.2f | %.2f | %s |\n", s.binary, stats(ours).median, stats(floors).median,
+                    ratio(ratios).c_str());
     }
+    std::printf("\n");
 }
 
 }  // namespace
@@ -176,7 +327,7 @@ void peak_memory() {
 int main(int argc, char** argv) {
     std::string only = argc > 1 ? argv[1] : "";
     if (only.empty() || only == "bytes") bytes_per_change();
-    if (only.empty() || only == "idle") idle_cpu();
     if (only.empty() || only == "startup") startup_and_round_trip();
     if (only.empty() || only == "memory") peak_memory();
+    if (only.empty() || only == "idle") idle_cpu();
 }

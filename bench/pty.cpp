@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -13,19 +14,37 @@
 #include <fstream>
 #include <sstream>
 
-bool pty_start(Pty& p, const std::string& path, const std::string& dir) {
+namespace {
+
+// The child's clock reading just before exec, shared with the parent: a
+// start-up counts from there, not from a fork of this larger process.
+double* exec_clock() {
+    static double* shared = [] {
+        void* m = mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        return m == MAP_FAILED ? nullptr : static_cast<double*>(m);
+    }();
+    return shared;
+}
+
+}  // namespace
+
+bool pty_start(Pty& p, const std::string& path, const std::string& dir, const char* arg) {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
+    double* clock = exec_clock();
+    if (clock) *clock = 0;
     p.started = now_seconds();
     p.pid = forkpty(&p.fd, nullptr, nullptr, &ws);
     if (p.pid < 0) return false;
     if (p.pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
         setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
         unsetenv("NO_COLOR");
         setenv("TORVELA_PRINTER", "/dev/null", 1);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        if (clock) *clock = now_seconds();
+        execl(path.c_str(), path.c_str(), arg, static_cast<char*>(nullptr));
         _exit(127);
     }
     return true;
@@ -58,6 +77,7 @@ long long pty_settle(Pty& p, int quiet_ms, int limit_ms) {
         if (p.tail.size() > 65536) p.tail.erase(0, p.tail.size() - 65536);
     }
     p.bytes += got;
+    if (got > 0 && p.exec_at == 0 && exec_clock()) p.exec_at = *exec_clock();
     return got;
 }
 

@@ -11,11 +11,13 @@ struct Pty {
     long long bytes = 0;     // output bytes read so far
     std::string tail;        // the last output read (up to 64 KiB)
     double started = 0;      // now_seconds() at start
+    double exec_at = 0;      // now_seconds() as the child started the program (after the fork)
     double last_output = 0;  // now_seconds() of the last byte read
 };
 
-// Starts path in dir with TERM=xterm-256color; false when it cannot start.
-bool pty_start(Pty& p, const std::string& path, const std::string& dir);
+// Starts path (with arg, if given) in dir with TERM=xterm-256color in a UTF-8
+// locale; false when it cannot start.
+bool pty_start(Pty& p, const std::string& path, const std::string& dir, const char* arg = nullptr);
 void pty_send(Pty& p, const std::string& bytes);
 // Reads output until none came for quiet_ms (or the program ended); returns bytes read.
 long long pty_settle(Pty& p, int quiet_ms = 150, int limit_ms = 5000);

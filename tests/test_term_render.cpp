@@ -485,6 +485,7 @@ TEST(TermRender, CursorTakesTheCheapestWay) {
         {"back seven: column", 10, 5, 3, 5, 0x07, "\x1b[4GX"},
         {"next row, same column", 10, 5, 10, 6, 0x07, "\nX"},
         {"next row start", 10, 5, 0, 6, 0x07, "\n\rX"},
+        {"one row up: reverse index", 10, 5, 10, 4, 0x07, "\x1bMX"},
         {"three rows up", 10, 5, 10, 2, 0x07, "\x1b[3AX"},
         {"home", 10, 5, 0, 0, 0x07, "\x1b[HX"},
         {"unknown: absolute", -1, -1, 40, 12, 0x07, "\x1b[13;41HX"},

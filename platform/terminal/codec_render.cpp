@@ -130,7 +130,8 @@ std::string cup(int x, int y) {
 
 std::string vertical(int dy) {
     if (dy == 0) return "";
-    if (dy == 1) return "\n";  // raw output: line feed moves straight down
+    if (dy == 1) return "\n";      // raw output: line feed moves straight down
+    if (dy == -1) return "\x1bM";  // reverse index: the row above is never past the top margin here
     std::string s = "\x1b[";
     if (dy > 1 || dy < -1) add_num(s, dy > 0 ? dy : -dy);
     return s + (dy > 0 ? "B" : "A");
