@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "grayexp.h"
+#include "grayexp/grayexp.h"
 #include "harness.h"
 #include "record_fixtures.h"
 

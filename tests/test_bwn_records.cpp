@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "form_script.h"
-#include "grayexp.h"
+#include "grayexp/grayexp.h"
 #include "harness.h"
 #include "recfile.h"
 #include "record_fixtures.h"

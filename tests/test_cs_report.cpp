@@ -7,7 +7,7 @@
 
 #include "harness.h"
 #include "record_fixtures.h"
-#include "slidexp.h"
+#include "slidexp/slidexp.h"
 
 using harness::cp437;
 using harness::Script;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "grayexp.h"
+#include "grayexp/grayexp.h"
 #include "harness.h"
 #include "ibmpc.h"
-#include "slidexp.h"
+#include "slidexp/slidexp.h"
 #include "thelp.h"
 #include "tvl2.h"
 

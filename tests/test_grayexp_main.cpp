@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "grayexp.h"
+#include "grayexp/grayexp.h"
+#include "module.h"
 #include "harness.h"
 #include "ibmpc.h"
 #include "modform.h"
@@ -188,15 +189,15 @@ int error_number;
 
 // The main screen as the module paints it, then one error window.
 int error_program() {
-    using namespace grayexp;
+    module_setup(grayexp::desc);
     load_help("grayexp.hlp");
-    detect_adapter(&graphdriver, &graphmode);
-    bool mono = graphdriver == 7;
+    detect_adapter(&mod.graphdriver, &mod.graphmode);
+    bool mono = module_mono();
     WINDOW* wnd_main = form_window(" BLACK AND WHITE PRINTING MODULE ", mono);
     function_key(1, 1, "  HELP");
     function_key(1, 2, " RETURN");
     int* sha;
-    wnd_ET = times_window(mono, &sha);
+    mod.wnd_ET = times_window(mono, &sha);
     selection_box(wnd_main, 1);
     get_char();
     tvl_error(error_number);
@@ -263,8 +264,8 @@ TEST(GrayexpError, HelpKeyShowsTheErrorTopicThenTheModuleTopicsReturn) {
 // F7 created, F3 hidden and shown again, F1 deleted, calls outside the
 // states and keys ignored; the screen is snapped after each group.
 int fkey_program() {
-    using namespace grayexp;
-    detect_adapter(&graphdriver, &graphmode);
+    module_setup(grayexp::desc);
+    detect_adapter(&mod.graphdriver, &mod.graphmode);
     clear_screen();
     function_key(1, 1, "  HELP");
     function_key(1, 3, " PRINT");

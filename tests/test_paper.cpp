@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "form_script.h"
-#include "grayexp.h"
+#include "grayexp/grayexp.h"
 #include "harness.h"
-#include "paper.h"
+#include "grayexp/paper.h"
 
 namespace {
 

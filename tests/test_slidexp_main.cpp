@@ -10,7 +10,8 @@
 #include "ibmpc.h"
 #include "modform.h"
 #include "modscreen.h"
-#include "slidexp.h"
+#include "slidexp/slidexp.h"
+#include "module.h"
 #include "thelp.h"
 #include "twindow.h"
 
@@ -169,16 +170,16 @@ int error_number;
 
 // The main screen with its two shadowed windows, then one error window.
 int error_program() {
-    using namespace slidexp;
+    module_setup(slidexp::desc);
     load_help("slidexp.hlp");
-    detect_adapter(&graphdriver, &graphmode);
-    bool mono = graphdriver == 7;
-    wnd_MAIN = form_window(" COLOR SLIDE PRINTING MODULE ", mono);
-    function_key_on(1, "  HELP");
-    function_key_on(6, "  SAVE");
+    detect_adapter(&mod.graphdriver, &mod.graphmode);
+    bool mono = module_mono();
+    mod.wnd_main = form_window(" COLOR SLIDE PRINTING MODULE ", mono);
+    function_key(1, 1, "  HELP");
+    function_key(1, 6, "  SAVE");
     int* sha;
-    wnd_ET = times_window(mono, &sha);
-    selection_box(wnd_MAIN, 7);
+    mod.wnd_ET = times_window(mono, &sha);
+    selection_box(mod.wnd_main, 7);
     get_char();
     tvl_error(error_number);
     set_help("bwval   ", 1, 1);
@@ -229,16 +230,16 @@ TEST(SlidexpError, ModuleHelpReturnsAfterTheErrorWindow) {
 // ---- Function-key boxes -----------------------------------------------------------
 
 int fkey_program() {
-    using namespace slidexp;
-    detect_adapter(&graphdriver, &graphmode);
+    module_setup(slidexp::desc);
+    detect_adapter(&mod.graphdriver, &mod.graphmode);
     clear_screen();
-    function_key_on(5, "  READ");
-    function_key_on(7, " NONE");  // no such box
-    function_key_on(0, " NONE");
+    function_key(1, 5, "  READ");
+    function_key(1, 7, " NONE");  // no such box
+    function_key(1, 0, " NONE");
     get_char();
-    function_key_off(5);
-    function_key_off(9);
-    return wnd_F5 == nullptr ? 0 : 2;
+    function_key(0, 5, nullptr);
+    function_key(0, 9, nullptr);
+    return mod.fkey[4] == nullptr ? 0 : 2;
 }
 
 TEST(SlidexpFkeys, OnAndOffForKeysOneToSixOnly) {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <random>
 
-#include "grayexp.h"
+#include "grayexp/grayexp.h"
 #include "harness.h"
-#include "slidexp.h"
+#include "slidexp/slidexp.h"
 #include "tvl2.h"
 
 using harness::Script;

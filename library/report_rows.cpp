@@ -1,5 +1,5 @@
 // The printed report rows shared by both printing modules.
-#include "report.h"
+#include "report_rows.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,30 +1,26 @@
 // The paper and contrast grade selection: both lists come from the paper
-// section of the parameter file, read anew at every call.
+// section of the parameter file, read anew at every call; a change of paper
+// speed moves the time along the speed scale.
+#include "paper.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "dialogs.h"
 #include "dosfile.h"
 #include "exposure.h"
-#include "grayexp.h"
 #include "ibmpc.h"
-#include "paper.h"
+#include "modform.h"
+#include "module.h"
+#include "popup.h"
+#include "state.h"
 #include "thelp.h"
 #include "twindow.h"
 
 namespace grayexp {
 
 constexpr int MAX_PAPERS = 50, MAX_GRADES = 10, RECORD = 70;
-constexpr int ROW_PAPER = 16, ROW_GRADE = 18;
-
-static void hide_keys() {
-    for (int k = 2; k <= 6; k++) function_key(2, k, "");
-}
-
-static void show_keys() {
-    for (int k = 2; k <= 6; k++) function_key(3, k, "");
-}
+constexpr int ROW_PAPER = ROW_LAST, ROW_GRADE = ROW_LAST + 2;
 
 // The next 70-character record of the parameter file into buffer.
 static bool next_record() { return dos_fgets(buffer, RECORD + 1, parfile) != nullptr; }
@@ -56,10 +52,10 @@ void paper_shown(const char* rec, char out[71]) {
     out[n] = '\0';
 }
 
-static void rewrite_paper(WINDOW* wnd_main, const char* rec) {
+static void rewrite_paper(const char* rec) {
     char shown[71];
     paper_shown(rec, shown);
-    rewrite_text(wnd_main, ROW_PAPER, RECORD, shown);
+    rewrite_text(mod.wnd_main, ROW_PAPER, RECORD, shown);
 }
 
 // A record's text as one menu line: up to its line feed, if it has one.
@@ -116,7 +112,7 @@ static int read_grades(const char* paper) {
 
 // Runs the paged paper menu; the chosen paper's index, or -1 for NO SELECTION.
 static int choose_paper() {
-    WINDOW* wnd = make_dialog(5, 4, 14, 70, " Paper Selection Menu ", graphdriver == 7);
+    WINDOW* wnd = make_dialog(5, 4, 14, 70, " Paper Selection Menu ", module_mono());
     if (!wnd) return -1;
     int* sha = show_dialog(wnd);
     last_batch = num_of_papers / 10;
@@ -140,7 +136,7 @@ static int choose_paper() {
         int line;
         for (;;) {
             line = get_selection(wnd, 1, nullptr);
-            c = line;
+            mod.c = line;
             if (line == 1 || (line == 12 && more)) break;
             if (line >= 2 && line <= 11 && first + line - 2 < end) break;
         }
@@ -160,68 +156,89 @@ static int choose_paper() {
 
 // Runs the grade menu over n grades; the chosen grade's index.
 static int choose_grade(int n) {
-    WINDOW* wnd = make_dialog(20, 4, n + 2, 40, " Contrast Selection Menu ", graphdriver == 7);
+    WINDOW* wnd = make_dialog(20, 4, n + 2, 40, " Contrast Selection Menu ", module_mono());
     if (!wnd) return 0;
     for (int k = 0; k < n; k++) wprintf(wnd, k + 1 < n ? " %s\n" : " %s", contrast_name[k]);
     int* sha = show_dialog(wnd);
     int line;
     do line = get_selection(wnd, 1, nullptr);
     while (line < 1 || line > n);
-    c = line;
+    mod.c = line;
     close_dialog(wnd, sha);
     return line - 1;
 }
 
-void get_paper(WINDOW* wnd_main) {
-    hide_keys();
+static void show_grade(const char* name) {
+    wcursor(mod.wnd_main, VALUE_COL, ROW_GRADE);
+    wprintf(mod.wnd_main, "%s                                        ", name);
+}
+
+void bw_paper_speed() {
+    if (move_time_by_speed(&data.time, data.speed, speed_new) != 0) {
+        tvl_error(9);
+        return;
+    }
+    rewrite_number(mod.wnd_main, ROW_TIME, data.time);
+}
+
+static bool speed_on_scale(int speed) {
+    float pos;
+    return locate_down(bwspeed, BWSPEED_N, speed, &pos);
+}
+
+// The menus of the paper selection: true and the chosen paper and grade, or
+// false when nothing is to change (no file, no choice, a paper without grades).
+static bool choose(int* paper, int* grade) {
     int err = read_papers();
     if (err) {
         con_puts(err == 1 ? "File Error 1" : "File Error 2");
-        show_keys();
+        return false;
+    }
+    *paper = choose_paper();
+    if (*paper < 0) return false;
+    paper_number = *paper;
+    rewrite_paper(paper_name[*paper]);
+    int n = read_grades(paper_name[*paper]);
+    if (n < 0) con_puts("File Error 1");
+    // Without grades there is nothing to choose: the paper stays as it was.
+    if (n == 0) rewrite_paper(data.paper_name);
+    if (n <= 0) return false;
+    *grade = choose_grade(n);
+    return true;
+}
+
+// The chosen grade becomes the record's unless its speed is off the scale or
+// the time cannot follow it (error 9): then the record keeps its paper, grade
+// and speed, as its time belongs to them. An off-scale speed is refused even
+// without a time, or no later choice could move a time away from it.
+static void take_grade(int paper, int grade) {
+    contrast_number = grade;
+    speed_new = paper_speed[grade];
+    show_grade(contrast_name[grade]);
+    bool moves = data.speed != 0 && data.time != 0;
+    double probe = data.time;
+    bool refused =
+        !speed_on_scale(speed_new) || (moves && move_time_by_speed(&probe, data.speed, speed_new) != 0);
+    if (refused) {
+        tvl_error(9);
+        rewrite_paper(data.paper_name);
+        show_grade(data.contrast_name);
         return;
     }
-    int paper = choose_paper();
-    if (paper < 0) {
-        show_keys();
-        return;
-    }
-    paper_number = paper;
-    rewrite_paper(wnd_main, paper_name[paper]);
-    int n = read_grades(paper_name[paper]);
-    if (n < 0) {
-        con_puts("File Error 1");
-        show_keys();
-        return;
-    }
-    if (n == 0) {
-        // Nothing to choose: the paper and grade stay as they were.
-        rewrite_paper(wnd_main, data.paper_name);
-        show_keys();
-        return;
-    }
-    contrast_number = choose_grade(n);
-    speed_new = paper_speed[contrast_number];
-    wcursor(wnd_main, VALUE_COL, ROW_GRADE);
-    wprintf(wnd_main, "%s                                        ", contrast_name[contrast_number]);
-    if (data.speed != 0 && data.time != 0) {
-        // A move that leaves the time scale is refused with error 9: then the
-        // record keeps its paper, grade and speed, as the time belongs to them.
-        double probe = data.time;
-        bool refused = move_time_by_speed(&probe, data.speed, speed_new) != 0;
-        bw_paper_speed(wnd_main);
-        if (refused) {
-            rewrite_paper(wnd_main, data.paper_name);
-            wcursor(wnd_main, VALUE_COL, ROW_GRADE);
-            wprintf(wnd_main, "%s                                        ", data.contrast_name);
-            show_keys();
-            return;
-        }
-        bw_time();
+    if (moves) {
+        bw_paper_speed();
+        module_times();
     }
     data.speed = static_cast<short>(speed_new);
     (void)std::snprintf(data.paper_name, sizeof data.paper_name, "%s", paper_name[paper]);
-    (void)std::snprintf(data.contrast_name, sizeof data.contrast_name, "%s", contrast_name[contrast_number]);
-    show_keys();
+    (void)std::snprintf(data.contrast_name, sizeof data.contrast_name, "%s", contrast_name[grade]);
+}
+
+void get_paper() {
+    dialog_keys(2, true);
+    int paper = 0, grade = 0;
+    if (choose(&paper, &grade)) take_grade(paper, grade);
+    dialog_keys(3, true);
 }
 
 }  // namespace grayexp
