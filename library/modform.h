@@ -15,6 +15,11 @@ constexpr int VALUE_COL = 27;
 WINDOW* form_window(const char* title, bool mono);
 // Writes labels[k] at column 0 of row 2 + 2k.
 void form_labels(WINDOW* wnd, const char* const* labels, int n);
+// A window of labelled values beside the form: bright white on cyan (default
+// colours when mono), labels[r] on each inside row r, shown, its shadow's
+// buffer in *shadow.
+WINDOW* value_window(int x, int y, int h, int w, const char* title, const char* const* labels, bool mono,
+                     int** shadow);
 // The exposure times window at column 60, row 1, 10 x 18, bright white on cyan
 // (default colours when mono), with the eight lens opening labels; shown, and
 // its shadow's buffer in *shadow.

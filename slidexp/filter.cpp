@@ -25,18 +25,7 @@ static WINDOW* filter_window(bool mono, int** shadow) {
         " Cyan -----            Green --",
         " Yellow ---            Blue ---",
     };
-    *shadow = nullptr;
-    WINDOW* wnd = establish_window(37, 14, 5, 40);
-    if (!wnd) return nullptr;
-    if (!mono) set_colors(wnd, ALL, CYAN, WHITE, BRIGHT);
-    set_title(wnd, " Filter Pack Values ");
-    for (int r = 0; r < 3; ++r) {
-        wcursor(wnd, 0, r);
-        wprintf(wnd, "%s", labels[r]);
-    }
-    display_window(wnd);
-    *shadow = shadow_on(wnd);
-    return wnd;
+    return value_window(37, 14, 5, 40, " Filter Pack Values ", labels, mono, shadow);
 }
 
 void open_filter_window() { wnd_filter = filter_window(module_mono(), &filter_shadow); }
