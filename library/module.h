@@ -94,6 +94,8 @@ void module_setup(const ModuleDesc& desc);
 int module_main(const ModuleDesc& desc);
 
 bool module_mono();  // the monochrome adapter: dialogs keep the default colours
+// A one-line message window until the next key, which it takes.
+void module_message(const char* text);
 // The numbered error window with the module's own help file.
 void tvl_error(int error_number);
 // Function-key boxes: 0 delete, 1 create and show (label), 2 hide, 3 show.
