@@ -206,26 +206,33 @@ int error_program() {
     return 0;
 }
 
-TEST(GrayexpError, CentredOverTheMainScreenClosedByEnterOnly) {
+// Enter closes every error; F2 closes only error 2, where it gives up the
+// report (a printer that never becomes ready must not hold the user).
+TEST(GrayexpError, CentredOverTheMainScreenClosedByEnterOrPrinterF2) {
     struct {
         int n;
         int blanks;
         const char* msg;
         bool mono;
+        int close_key;
     } cases[] = {
-        {9, 1, "Entry Resulted in an Unusable Time Calculation. [ENTER] to Go Back.", false},
-        {6, 15, "No File Name Entry. [ENTER] to Go Back.", false},
-        {2, 14, "Printer Not Ready. [ENTER] to Try Again.", true},
-        {1, 1, "Exposure Time Entry Not Within Usable Range. [ENTER] to Try Again.", false},
+        {9, 1, "Entry Resulted in an Unusable Time Calculation. [ENTER] to Go Back.", false, ENTER},
+        {6, 15, "No File Name Entry. [ENTER] to Go Back.", false, ENTER},
+        {2, 14, "Printer Not Ready. [ENTER] to Try Again.", true, ENTER},
+        {2, 14, "Printer Not Ready. [ENTER] to Try Again.", false, F2},
+        {1, 1, "Exposure Time Entry Not Within Usable Range. [ENTER] to Try Again.", false, ENTER},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.n);
+        SCOPED_TRACE(c.close_key);
         error_number = c.n;
         harness::TempDir dir;
         script::Options opt;
         opt.monochrome = c.mono;
         Script sc;
-        sc.snap().key('x').snap().key(ESC).key(F2).key('q').key(' ').snap().key(ENTER).snap().key('y');
+        sc.snap().key('x').snap().key(ESC);
+        if (c.n != 2) sc.key(F2);
+        sc.key('q').key(' ').snap().key(c.close_key).snap().key('y');
         harness::Run run = harness::run(error_program, sc, dir.path, opt);
         ASSERT_EQ(run.snaps(), 5u);
         Screen e = run.screen(1);
@@ -238,7 +245,7 @@ TEST(GrayexpError, CentredOverTheMainScreenClosedByEnterOnly) {
         EXPECT_EQ(e.attr(5, 17), c.mono ? 0x70 : 0x4E);
         EXPECT_EQ(e.attr(40, 18), c.mono ? 0x70 : 0x4E);
         modscreen::expect_shadow(e, 5, 17, 70, 3);
-        // Esc, F2 and other keys leave it; Enter removes it and the shadow.
+        // Esc, F2 (but for error 2) and other keys leave it; the closing key removes it and the shadow.
         EXPECT_EQ(modscreen::diff(run.screen(1), run.screen(2)), "");
         EXPECT_EQ(modscreen::diff(run.screen(0), run.screen(3)), "");
         EXPECT_EQ(run.r.status, 0);
