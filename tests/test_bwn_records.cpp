@@ -620,6 +620,35 @@ TEST(Save, FileThatCannotBeOpenedOrCreatedIsErrorFourAndStaysUnchanged) {
     }
 }
 
+// A FIFO would block the open or the search for ever and a device never
+// ends: neither holds records.
+TEST(Save, FileThatIsNoPlainFileIsErrorFourAndNothingWaits) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+    } cases[] = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
+        {"link to /dev/zero", [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("NEGS.BWN", fix::bwn(rec("C3", 15)));
+        c.make(dir.file("OUT.BWN"));
+        Script s;
+        fix::read_keys(s, "", "OUT", "C3").snap().key(ENTER);
+        fix::read_keys(s, "", "NEGS", "C3");
+        fix::save_keys(s, "", "OUT").snap();
+        harness::Run run = gray(s, dir);
+        ASSERT_EQ(run.signal, 0) << c.what;
+        ASSERT_EQ(run.snaps(), 3u) << c.what;
+        for (std::size_t k : {0u, 1u})
+            EXPECT_NE(fix::error_line(run.screen(k)).find("Can Not Open or Create Data File."),
+                      std::string::npos)
+                << c.what << "\n"
+                << run.screen(k).dump();
+    }
+}
+
 TEST(Save, AppendAfterATrailingPieceKeepsThePieceAndFindsTheNewRecord) {
     TempDir dir;
     dir.write("NEGS.BWN", fix::bwn(rec("C3", 15)));
