@@ -86,8 +86,10 @@ double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
 
 // ---- search and writes --------------------------------------------------
 
+// The first byte decides for almost every record, so it is tried before the call.
 static bool same_id(const unsigned char* field, const char* id, std::size_t len) {
-    return std::memcmp(field, id, len) == 0 && (len == REC_ID_BYTES || field[len] == 0);
+    return field[0] == static_cast<unsigned char>(id[0]) && std::memcmp(field, id, len) == 0 &&
+           (len == REC_ID_BYTES || field[len] == 0);
 }
 
 int search_block_records(int recsize) {
