@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,35 +76,45 @@ bool run(long records) {
     const long bytes = records * REC;
     char last[REC_ID_BYTES];
     (void)std::snprintf(last, sizeof last, "ROLL %07ld", records - 1);
-    unsigned char mine[REC], got[REC];
-    record(mine, records);  // an identifier the file does not hold yet
-    const char* mine_id = reinterpret_cast<const char*>(mine);
+    unsigned char got[REC];
 
-    // About two seconds a size; at least 15 rounds even for the largest.
-    const int rounds = static_cast<int>(std::clamp(400'000'000L / bytes, 15L, 2001L));
+    // A sample is a batch of the same operation, long enough (half a
+    // millisecond and more) that a single preemption does not make the figure;
+    // F6 saves a new identifier each time, and the file is cut back after the
+    // batch. About two seconds a size, at least 15 rounds even for the largest.
+    const int batch = static_cast<int>(std::max(1L, 2'000'000L / bytes));
+    const int rounds = static_cast<int>(std::clamp(400'000'000L / (bytes * batch), 15L, 1001L));
+    std::vector<std::vector<unsigned char>> mine(static_cast<std::size_t>(batch),
+                                                 std::vector<unsigned char>(REC));
+    for (int j = 0; j < batch; ++j)
+        record(mine[j].data(), records + j);  // identifiers the file does not hold
+
     std::vector<double> t_read, t_f5, t_f6, r_f5, r_f6;
     (void)sequential_read(path.c_str());  // into the page cache
     for (int k = 0; k < rounds; ++k) {
+        bool ok = true;
         auto t0 = Clock::now();
-        long n = sequential_read(path.c_str());
+        for (int j = 0; j < batch; ++j) ok = ok && sequential_read(path.c_str()) == bytes;
         double tr = since(t0);
 
         t0 = Clock::now();
-        int e5 = read_record_file(path.c_str(), last, got, REC);
+        for (int j = 0; j < batch; ++j) ok = ok && read_record_file(path.c_str(), last, got, REC) == 0;
         double t5 = since(t0);
 
         t0 = Clock::now();
-        int e6 = save_record_file(path.c_str(), mine_id, mine, REC, false);
+        for (int j = 0; j < batch; ++j) {
+            const unsigned char* r = mine[j].data();
+            ok = ok && save_record_file(path.c_str(), reinterpret_cast<const char*>(r), r, REC, false) == 0;
+        }
         double t6 = since(t0);
 
-        if (n != bytes || e5 != 0 || e6 != 0 || ::truncate(path.c_str(), bytes) != 0) {
-            std::fprintf(stderr, "bench_records: round %d went wrong (read %ld, F5 %d, F6 %d)\n", k, n, e5,
-                         e6);
+        if (!ok || ::truncate(path.c_str(), bytes) != 0) {
+            std::fprintf(stderr, "bench_records: round %d went wrong\n", k);
             return false;
         }
-        t_read.push_back(tr);
-        t_f5.push_back(t5);
-        t_f6.push_back(t6);
+        t_read.push_back(tr / batch);
+        t_f5.push_back(t5 / batch);
+        t_f6.push_back(t6 / batch);
         r_f5.push_back(t5 / tr);
         r_f6.push_back(t6 / tr);
     }
@@ -117,13 +128,17 @@ bool run(long records) {
 
 }  // namespace
 
-int main() {
+// Record counts to measure may be given as arguments (the default is 1k to 1M).
+int main(int argc, char** argv) {
+    std::vector<long> sizes;
+    for (int k = 1; k < argc; ++k) sizes.push_back(std::max(1L, std::atol(argv[k])));
+    if (sizes.empty()) sizes = {1'000L, 10'000L, 100'000L, 1'000'000L};
     std::printf(
         ".BWN record files (189-byte records), in the page cache; median times, ratios min / median / max\n"
         "over the rounds of one run:\n\n");
     std::printf("| records | MB | read ms | F5 ms | F5 / read | F6 ms | F6 / read | F5 ns/record |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
-    for (long records : {1'000L, 10'000L, 100'000L, 1'000'000L})
+    for (long records : sizes)
         if (!run(records)) return 1;
     return 0;
 }

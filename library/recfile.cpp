@@ -86,10 +86,13 @@ double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
 
 // ---- search and writes --------------------------------------------------
 
-// The first byte decides for almost every record, so it is tried before the call.
+// Identifiers often share a prefix ("ROLL 0001", "ROLL 0002"): the first
+// byte, the end of the text and its last byte turn almost every record away
+// before the full comparison.
 static bool same_id(const unsigned char* field, const char* id, std::size_t len) {
-    return field[0] == static_cast<unsigned char>(id[0]) && std::memcmp(field, id, len) == 0 &&
-           (len == REC_ID_BYTES || field[len] == 0);
+    if (len == 0) return field[0] == 0;
+    return field[0] == static_cast<unsigned char>(id[0]) && (len == REC_ID_BYTES || field[len] == 0) &&
+           field[len - 1] == static_cast<unsigned char>(id[len - 1]) && std::memcmp(field, id, len) == 0;
 }
 
 int search_block_records(int recsize) {

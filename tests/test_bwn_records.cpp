@@ -83,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"case differs", A1 + B2, "a1", -1},
                       FindCase{"prefix of a stored identifier", A1 + B2, "A", -1},
                       FindCase{"stored identifier is a prefix", A1 + B2, "A12", -1},
+                      // first and last characters and length agree, the middle differs
+                      FindCase{"differs only inside", fix::bwn(rec("ROXL 7", 1)) + fix::bwn(rec("ROLL 7", 2)),
+                               "ROLL 7", REC},
                       // bytes behind the NUL carry no meaning
                       FindCase{"junk behind the NUL", fix::bwn(rec(std::string("A1\0XYZ", 6), 10)), "A1", 0},
                       // a trailing piece shorter than an identifier ends the search

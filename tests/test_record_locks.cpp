@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "form_script.h"
-#include "grayexp.h"
+#include "grayexp/grayexp.h"
 #include "harness.h"
 #include "recfile.h"
 #include "record_fixtures.h"
-#include "slidexp.h"
+#include "slidexp/slidexp.h"
 
 using harness::Script;
 using harness::TempDir;
