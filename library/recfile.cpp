@@ -200,9 +200,10 @@ bool append_record(FILE* fp, const unsigned char* rec, int recsize) {
 
 // fcntl record locks over the whole file: they are POSIX, and they are the
 // locks that network file systems carry between machines, where a shared
-// darkroom directory is likely to live (flock is neither everywhere). They
-// belong to the process and fall with the first close of any descriptor of
-// the file, so each read or save opens the file exactly once.
+// darkroom directory is likely to live (flock is not POSIX, and over NFS it is
+// at best emulated by these). They belong to the process and fall with the
+// first close of any descriptor of the file, so each read or save opens the
+// file exactly once.
 //
 // The wait is a non-blocking try every 20 ms until the clock passes the bound:
 // no alarm, no signal of our own, and a signal that arrives meanwhile is left
@@ -218,7 +219,7 @@ static bool lock_file(int fd, short type) {
         if (errno == EINVAL || errno == EOPNOTSUPP || errno == ENOTSUP) return true;
         if (errno != EINTR && errno != EACCES && errno != EAGAIN && errno != ENOLCK) return false;
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        struct timespec pause = {0, 20 * 1000 * 1000};
+        struct timespec pause = {0, 20'000'000L};
         (void)::nanosleep(&pause, nullptr);
     }
 }
