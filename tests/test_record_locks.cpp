@@ -20,6 +20,7 @@
 #include "form_script.h"
 #include "grayexp/grayexp.h"
 #include "harness.h"
+#include "negaexp/negaexp.h"
 #include "recfile.h"
 #include "record_fixtures.h"
 #include "slidexp/slidexp.h"
@@ -130,6 +131,13 @@ std::string cs(const std::string& id, double time) {
     return fix::cos(r);
 }
 
+// A record of each module's size: .BWN 189, .COS 100, .CNG 88 bytes.
+std::string record_of(int recsize, const std::string& id, double time) {
+    if (recsize == 189) return bw(id, time);
+    std::string r = cs(id, time);
+    return recsize == 100 ? r : r.substr(0, 76) + std::string(12, '\0');
+}
+
 std::string name(char who, int n) {
     char id[8];
     std::snprintf(id, sizeof id, "%c%03d", who, n);
@@ -158,7 +166,7 @@ TEST_P(ConcurrentSaves, EveryRecordIsStoredWholeAndOnce) {
     if (c.file_exists) dir.write("SHARED.BWN", "");
     auto record = [&](int who, int n) {
         const std::string id = name(c.same_ids ? 'S' : static_cast<char>('A' + who), n);
-        return c.recsize == 100 ? cs(id, 1 + who) : bw(id, 1 + who);
+        return record_of(c.recsize, id, 1 + who);
     };
     bool ok = all_at_once(2, [&](int who) {
         int failed = 0;
@@ -244,7 +252,8 @@ TEST_P(ConcurrentPrograms, TwoInstancesSavingAtOnceLoseNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConcurrentPrograms,
                          ::testing::Values(ProgramCase{"grayexp", grayexp::main, "SHARED.BWN", 189},
-                                           ProgramCase{"slidexp", slidexp::main, "SHARED.COS", 100}));
+                                           ProgramCase{"slidexp", slidexp::main, "SHARED.COS", 100},
+                                           ProgramCase{"negaexp", negaexp::main, "SHARED.CNG", 88}));
 
 // ---- a lock that another process holds --------------------------------------
 
@@ -252,6 +261,7 @@ struct HeldCase {
     const char* what;
     int (*program)();
     const char* ext;
+    int recsize;
     bool save;
     short held;  // F_RDLCK: someone reads; F_WRLCK: someone saves
     bool granted;
@@ -262,10 +272,9 @@ class HeldLock : public ::testing::TestWithParam<HeldCase> {};
 
 TEST_P(HeldLock, PastTheBoundIsErrorFourAndNothingIsWritten) {
     const HeldCase& c = GetParam();
-    const bool gray = c.program == grayexp::main;
     const std::string src = std::string("NEGS.") + c.ext, out = std::string("OUT.") + c.ext;
-    const std::string mine = gray ? bw("C3", 15) : cs("C3", 15);
-    const std::string old = gray ? bw("A1", 10) + bw("B2", 20) : cs("A1", 10) + cs("B2", 20);
+    const std::string mine = record_of(c.recsize, "C3", 15);
+    const std::string old = record_of(c.recsize, "A1", 10) + record_of(c.recsize, "B2", 20);
     TempDir dir;
     dir.write(src, mine);
     dir.write(out, old);
@@ -296,14 +305,16 @@ TEST_P(HeldLock, PastTheBoundIsErrorFourAndNothingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeldLock,
-    ::testing::Values(HeldCase{"grayexp F6 while another saves", grayexp::main, "BWN", true, F_WRLCK, false},
-                      HeldCase{"grayexp F6 while another reads", grayexp::main, "BWN", true, F_RDLCK, false},
-                      HeldCase{"grayexp F5 while another saves", grayexp::main, "BWN", false, F_WRLCK, false},
-                      HeldCase{"grayexp F5 while another reads", grayexp::main, "BWN", false, F_RDLCK, true},
-                      HeldCase{"slidexp F6 while another saves", slidexp::main, "COS", true, F_WRLCK, false},
-                      HeldCase{"slidexp F5 while another saves", slidexp::main, "COS", false, F_WRLCK, false},
-                      HeldCase{"slidexp F5 while another reads", slidexp::main, "COS", false, F_RDLCK,
-                               true}));
+    ::testing::Values(
+        HeldCase{"grayexp F6 while another saves", grayexp::main, "BWN", 189, true, F_WRLCK, false},
+        HeldCase{"grayexp F6 while another reads", grayexp::main, "BWN", 189, true, F_RDLCK, false},
+        HeldCase{"grayexp F5 while another saves", grayexp::main, "BWN", 189, false, F_WRLCK, false},
+        HeldCase{"grayexp F5 while another reads", grayexp::main, "BWN", 189, false, F_RDLCK, true},
+        HeldCase{"slidexp F6 while another saves", slidexp::main, "COS", 100, true, F_WRLCK, false},
+        HeldCase{"slidexp F5 while another saves", slidexp::main, "COS", 100, false, F_WRLCK, false},
+        HeldCase{"slidexp F5 while another reads", slidexp::main, "COS", 100, false, F_RDLCK, true},
+        HeldCase{"negaexp F6 while another saves", negaexp::main, "CNG", 88, true, F_WRLCK, false},
+        HeldCase{"negaexp F5 while another saves", negaexp::main, "CNG", 88, false, F_WRLCK, false}));
 
 // A lock given back well within the bound is waited for, not failed at once.
 TEST(HeldLock, ReleasedWithinTheBoundIsWaitedFor) {
