@@ -178,7 +178,8 @@ SaveResult save_file(const char* dosname) {
     // A file size limit the text would pass would cut it part-way, and the
     // signal it raises would end the program.
     struct rlimit limit;
-    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && text.size() > limit.rlim_cur)
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        text.size() > limit.rlim_cur)
         return SAVE_FAILED;
     remove_stale_temps(dir, name);
     // Rename only what a new file can stand in for completely.
