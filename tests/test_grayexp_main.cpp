@@ -389,7 +389,7 @@ TEST(GrayexpExit, F2StartsTheLauncherWhenItIsThere) {
     };
     for (auto& c : cases) {
         harness::TempDir dir;
-        if (c.file) dir.write(c.file, "");
+        if (c.file) dir.program(c.file);
         harness::Run run = run_gray(Script().key(DOWN).key(F2).key('x'), dir);
         EXPECT_EQ(run.r.next_program, c.next);
         EXPECT_EQ(run.r.status, c.status);

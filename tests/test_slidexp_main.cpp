@@ -329,7 +329,7 @@ TEST(SlidexpExit, F2StartsTheLauncherAndLeavesTheCursorAlone) {
     };
     for (auto& c : cases) {
         harness::TempDir dir;
-        if (c.file) dir.write(c.file, "");
+        if (c.file) dir.program(c.file);
         harness::Run run = run_slide(Script().key(UP).key(F2).key('x'), dir);
         EXPECT_EQ(run.r.next_program, c.next);
         EXPECT_EQ(run.r.status, c.status);
