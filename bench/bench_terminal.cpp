@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "codec_render.h"
-#include "grayexp.h"
+#include "grayexp/grayexp.h"
 #include "harness.h"
 #include "least_bytes.h"
 #include "ncurses_bytes.h"
 #include "pty.h"
-#include "slidexp.h"
+#include "slidexp/slidexp.h"
 #include "tvl2.h"
 
 namespace {
