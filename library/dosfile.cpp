@@ -99,8 +99,10 @@ FILE* open_help_file(const char* name) {
 char* dos_fgets(char* buf, int n, FILE* fp) {
     if (!buf || n <= 0 || !fp) return nullptr;
     int len = 0;
+    // One lock for the line, not one per character: help files are read whole at start-up.
+    flockfile(fp);
     while (len < n - 1) {
-        int c = getc(fp);
+        int c = getc_unlocked(fp);
         if (c == EOF) break;
         if (c == 26) {
             // Leave the end-of-file mark in the stream so every later read stops too.
@@ -111,6 +113,7 @@ char* dos_fgets(char* buf, int n, FILE* fp) {
         buf[len++] = static_cast<char>(c);
         if (c == '\n') break;
     }
+    funlockfile(fp);
     buf[len] = '\0';
     return len == 0 && n > 1 ? nullptr : buf;
 }

@@ -4,7 +4,6 @@
 // rendition must change. All of it lands in one string: one write per frame.
 #include "codec_render.h"
 
-#include <cstdio>
 #include <initializer_list>
 
 #include "codec_cp437.h"
@@ -75,10 +74,19 @@ namespace {
 
 constexpr int COLS = SCREEN_COLS, ROWS = SCREEN_ROWS;
 
+// By hand: a frame holds hundreds of numbers, and snprintf was most of the
+// time a first frame took.
 void add_num(std::string& out, int v) {
-    char buf[16];
-    int n = std::snprintf(buf, sizeof buf, "%d", v);
-    out.append(buf, static_cast<std::size_t>(n));
+    char buf[12];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    unsigned u = v < 0 ? 0U - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0) *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
 }
 
 // Glyphs from the control range may be drawn two cells wide by terminals
@@ -335,9 +343,11 @@ int erasable_run(const int* shown, const Frame& now, int x, int y, const TermCap
     if (!caps.erase || first.reverse || first.underline) return 0;
     int n = 0;
     for (int cx = x; cx < COLS; ++cx, ++n) {
-        int i = y * COLS + cx;
-        Glyph g = glyph_of(now.cells[i], caps);
-        if (!g.blank || g.pen.bg != first.bg || g.pen.reverse || g.pen.underline) break;
+        unsigned short cell = now.cells[y * COLS + cx];
+        bool concealed = false;
+        Pen pen = pen_for(static_cast<unsigned char>(cell >> 8), caps, &concealed);
+        bool blank = is_blank(static_cast<unsigned char>(cell & 0xFF)) || concealed;
+        if (!blank || pen.bg != first.bg || pen.reverse || pen.underline) break;
     }
     // Trailing blanks already shown need no erasing.
     while (n > 0 && shown[y * COLS + x + n - 1] == now.cells[y * COLS + x + n - 1]) --n;
