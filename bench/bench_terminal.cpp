@@ -22,6 +22,7 @@
 #include "harness.h"
 #include "least_bytes.h"
 #include "ncurses_bytes.h"
+#include "negaexp/negaexp.h"
 #include "pty.h"
 #include "slidexp/slidexp.h"
 #include "tvl2.h"
@@ -36,7 +37,7 @@ struct Key {
     const char* bytes;  // what a terminal sends
 };
 const Key kDown{DOWN, "\x1b[B"}, kUp{UP, "\x1b[A"}, kEnter{ENTER, "\r"}, kF1{F1, "\x1bOP"}, kF2{F2, "\x1bOQ"},
-    kPgDn{PGDN, "\x1b[6~"}, kOne{'1', "1"}, kNine{'9', "9"}, kA{'A', "A"};
+    kPgDn{PGDN, "\x1b[6~"}, kPgUp{PGUP, "\x1b[5~"}, kOne{'1', "1"}, kNine{'9', "9"}, kA{'A', "A"};
 
 void prepare(const harness::TempDir& dir) {
     for (const char* f : {"tvl2.txt", "tvl2.hlp", "grayexp.hlp", "slidexp.hlp", "bwerr.hlp"})
@@ -52,11 +53,11 @@ Stats stats(std::vector<double> v) {
     return {v.front(), v[v.size() / 2], v.back()};
 }
 
-// "1.02 (0.98-1.10)": median, then the range over the runs.
+// "0.98 / 1.02 / 1.10": min, median and max over the runs.
 std::string ratio(const std::vector<double>& v) {
     Stats s = stats(v);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f (%.2f-%.2f)", s.median, s.min, s.max);
+    std::snprintf(buf, sizeof buf, "%.2f / %.2f / %.2f", s.min, s.median, s.max);
     return buf;
 }
 
@@ -105,6 +106,8 @@ void bytes_per_change() {
     std::vector<Key> to_editor = {kDown, kDown, kDown, kEnter};
     std::vector<Key> editor_bottom = to_editor;
     for (int n = 0; n < 16; ++n) editor_bottom.push_back(kDown);
+    std::vector<Key> paged_down = to_editor;
+    paged_down.insert(paged_down.end(), {kPgDn, kPgDn});
     std::vector<Action> actions = {
         {"marker move on the main screen", grayexp::main, "grayexp", {}, kDown},
         {"open a dialog", grayexp::main, "grayexp", {kDown}, kEnter},
@@ -121,11 +124,17 @@ void bytes_per_change() {
          "slidexp",
          {kDown, kDown, kDown, kDown, kDown},
          kEnter},
+        {"negative module: filter pack dialog",
+         negaexp::main,
+         "negaexp",
+         {kDown, kDown, kDown, kDown, kDown},
+         kEnter},
         {"launcher: menu marker move", tvl2::main, "tvl2", {}, kDown},
         {"launcher: open the editor", tvl2::main, "tvl2", {kDown, kDown, kDown}, kEnter},
         {"editor: one character typed", tvl2::main, "tvl2", to_editor, kA},
         {"editor: one line scrolled", tvl2::main, "tvl2", editor_bottom, kDown},
         {"editor: page down", tvl2::main, "tvl2", to_editor, kPgDn},
+        {"editor: page up", tvl2::main, "tvl2", paged_down, kPgUp},
         {"editor: cursor up", tvl2::main, "tvl2", editor_bottom, kUp},
     };
     const TermCaps caps = term_caps("xterm-256color", nullptr, nullptr);
@@ -244,12 +253,13 @@ void startup_and_round_trip() {
     harness::TempDir dir;
     prepare(dir);
     std::string tvl2_frame = first_output("tvl2", dir), grayexp_frame = first_output("grayexp", dir),
-                slidexp_frame = first_output("slidexp", dir);
+                slidexp_frame = first_output("slidexp", dir), negaexp_frame = first_output("negaexp", dir);
     struct Row {
         const char* name;
         std::vector<double> ours{}, floors{}, ratios{};
     };
-    Row tvl2{"tvl2"}, gray{"grayexp"}, slide{"slidexp"}, trip{"tvl2 → grayexp → tvl2 (three start-ups)"};
+    Row tvl2{"tvl2"}, gray{"grayexp"}, slide{"slidexp"}, nega{"negaexp"},
+        trip{"tvl2 → grayexp → tvl2 (three start-ups)"};
     auto add = [](Row& r, double ours, double floor) {
         r.ours.push_back(ours);
         r.floors.push_back(floor);
@@ -269,12 +279,12 @@ void startup_and_round_trip() {
         double f_tvl2_again = floor_start(tvl2_frame, dir);
         add(tvl2, s_tvl2, f_tvl2);
         add(trip, s_tvl2 + to_gray + back, f_tvl2 + f_gray + f_tvl2_again);
-        if (getenv("DIAG")) std::printf("diag %.3f %.3f %.3f | %.3f %.3f %.3f\n", s_tvl2*1000, to_gray*1000, back*1000, f_tvl2*1000, f_gray*1000, f_tvl2_again*1000);
         add(gray, program_start("grayexp", dir), f_gray);
         add(slide, program_start("slidexp", dir), floor_start(slidexp_frame, dir));
+        add(nega, program_start("negaexp", dir), floor_start(negaexp_frame, dir));
     }
     std::printf("| start-up to the first frame | ms | C floor, ms | ratio |\n|---|---|---|---|\n");
-    for (const Row* r : {&tvl2, &gray, &slide, &trip})
+    for (const Row* r : {&tvl2, &gray, &slide, &nega, &trip})
         std::printf("| %s | %.2f | %.2f | %s |\n", r->name, stats(r->ours).median * 1000,
                     stats(r->floors).median * 1000, ratio(r->ratios).c_str());
     std::printf("\n");
@@ -291,6 +301,7 @@ void peak_memory() {
         {"tvl2", {kDown, kDown, kDown, kEnter, kDown, kF2, kF2}},
         {"grayexp", {kEnter, kOne, kEnter, kDown, kEnter, kOne, kOne, kOne, kEnter, kF2}},
         {"slidexp", {kDown, kEnter, kOne, kOne, kOne, kEnter, kF2}},
+        {"negaexp", {kDown, kEnter, kOne, kOne, kOne, kEnter, kF2}},
     };
     harness::TempDir frames;
     prepare(frames);

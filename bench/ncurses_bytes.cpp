@@ -28,6 +28,7 @@ void start() {
     scr = newterm("xterm-256color", out, in);
     set_term(scr);
     start_color();
+    use_default_colors();  // the terminal's own colours between frames, as our renderer leaves them
     for (int bg = 0; bg < 8; ++bg)
         for (int fg = 0; fg < 16; ++fg)
             init_pair(static_cast<short>(1 + bg * 16 + fg), static_cast<short>(fg), static_cast<short>(bg));

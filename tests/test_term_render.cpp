@@ -349,7 +349,7 @@ TEST(TermRender, OneCellChangeCostsAFewBytesAndAFullRepaintAHundredTimesMore) {
     next.put(40, 23, 'X', 0x07);
     Frame old = s.frame();
     std::string one = render_frame(&old, next.frame(), colour16, st);
-    EXPECT_EQ(one, "\x1b[24;41HX");  // one jump, no SGR: the pen is already right
+    EXPECT_EQ(one, "\x1bM\x1b[41GX");  // up a row and to the column, no SGR: the pen is already right
     EXPECT_GE(full.size(), 100 * one.size());
 }
 
