@@ -22,15 +22,11 @@ namespace {
 constexpr auto RECORD = static_cast<std::size_t>(RECORD_SIZE);
 constexpr std::size_t BLOCK = 1 << 16;
 
-// The whole file up to its first byte 26 (nothing after it is ever read).
-// False on a read error.
-bool read_text(int fd, std::string& data) {
-    struct stat st;
-    std::size_t want = BLOCK;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        want = static_cast<std::size_t>(st.st_size) + 1;  // + 1: the read that sees the end
-    data.clear();
-    std::size_t have = 0;
+// Reads on to the end of the file, or its first byte 26 (nothing after it is
+// ever read), after the `have` bytes text already holds; want: the bytes
+// expected. False on a read error.
+bool read_on(int fd, std::string& data, std::size_t have, std::size_t want) {
+    data.resize(have);
     for (;;) {
         if (data.size() - have < BLOCK / 2) data.resize(std::max(have + want, data.size() * 2));
         ssize_t n = read(fd, data.data() + have, data.size() - have);
@@ -46,6 +42,38 @@ bool read_text(int fd, std::string& data) {
     }
     data.resize(have);
     return true;
+}
+
+// Up to n bytes, stopping at a byte 26; ended: the file ended before them.
+bool read_head(int fd, std::string& data, std::size_t n, bool* ended) {
+    data.resize(n);
+    std::size_t have = 0;
+    *ended = false;
+    while (have < n) {
+        ssize_t got = read(fd, data.data() + have, n - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) {
+            *ended = true;
+            break;
+        }
+        const void* eof = std::memchr(data.data() + have, 26, static_cast<std::size_t>(got));
+        if (eof) {
+            have = static_cast<std::size_t>(static_cast<const char*>(eof) - data.data());
+            *ended = true;
+            break;
+        }
+        have += static_cast<std::size_t>(got);
+    }
+    data.resize(have);
+    return true;
+}
+
+// The size of a regular file, else 0.
+std::size_t file_size(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size)
+                                                                        : 0;
 }
 
 // Walks the text record by record. Between the bytes that need care (NUL,
@@ -106,7 +134,11 @@ void put_line(char* line, const char* rec, std::size_t len) {
 
 }  // namespace
 
-void take_records(std::string& text, char* buf, int nlines, std::string& rest) {
+namespace {
+
+// The first nlines records of text into buf (blank-filled); returns where
+// the text goes on after them, or npos when it ran out first.
+std::size_t take_lines(const std::string& text, char* buf, int nlines) {
     std::memset(buf, ' ', static_cast<std::size_t>(nlines) * RECORD);
     Records r(text);
     char rec[RECORD];
@@ -124,13 +156,20 @@ void take_records(std::string& text, char* buf, int nlines, std::string& rest) {
         put_line(buf + static_cast<std::size_t>(n) * RECORD, rec, len);
         ++n;
     }
-    // The records beyond the buffer are kept as read, line feeds included:
-    // compacted to the front of the text itself, which then becomes the rest.
-    std::size_t out = 0;
+    return n < nlines ? std::string::npos : static_cast<std::size_t>(r.at() - text.data());
+}
+
+// The records beyond the buffer are kept as read, line feeds included:
+// compacted in place, from its first byte on, as a text-mode read takes them.
+// Plain records, the common case, stay where they are.
+void keep_rest(std::string& text) {
+    Records r(text);
+    char rec[RECORD];
+    std::size_t len = 0, out = 0;
     while (!r.done()) {
         std::size_t plain = r.plain_ahead();
         if (plain > 0) {
-            std::memmove(text.data() + out, r.at(), plain * RECORD);
+            if (r.at() != text.data() + out) std::memmove(text.data() + out, r.at(), plain * RECORD);
             out += plain * RECORD;
             r.skip(plain);
             continue;
@@ -140,6 +179,22 @@ void take_records(std::string& text, char* buf, int nlines, std::string& rest) {
         out += len;
     }
     text.resize(out);
+}
+
+// The first block read of a large file: enough for the buffer's lines in any
+// file but one padded with carriage returns, which takes the slow way.
+constexpr std::size_t HEAD = 1 << 18;
+
+}  // namespace
+
+void take_records(std::string& text, char* buf, int nlines, std::string& rest) {
+    std::size_t at = take_lines(text, buf, nlines);
+    if (at == std::string::npos || at >= text.size()) {
+        rest.clear();
+        return;
+    }
+    text.erase(0, at);
+    keep_rest(text);
     rest = std::move(text);
 }
 
@@ -150,8 +205,28 @@ bool load_file(const char* dosname) {
     if (!dos_path(dosname, path, sizeof path) || !path[0]) return true;
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT;
+    std::size_t size = file_size(fd);
     std::string text;
-    bool ok = read_text(fd, text);
+    bool ok = true, ended = false;
+    if (size > HEAD && (ok = read_head(fd, text, HEAD, &ended)) && !ended) {
+        // The buffer's lines come from the first block and the rest is read
+        // straight into its own string: nothing of a large file is moved.
+        // Lines must end inside the block, or the last might be cut short.
+        std::size_t at = take_lines(text, bf, BUFFER_LINES);
+        if (at < text.size()) {
+            std::size_t tail = text.size() - at;
+            overflow.resize(tail);
+            std::memcpy(overflow.data(), text.data() + at, tail);
+            ok = read_on(fd, overflow, tail, size + 1 - HEAD);
+            (void)close(fd);
+            if (!ok) return false;
+            keep_rest(overflow);
+            return true;
+        }
+        ok = read_on(fd, text, text.size(), size + 1 - text.size());  // lines padded out: the slow way
+    } else if (size <= HEAD) {
+        ok = read_on(fd, text, 0, size ? size + 1 : BLOCK);  // + 1: the read that sees the end
+    }
     (void)close(fd);  // read only: everything it could fail on is behind us
     if (!ok) return false;
     take_records(text, bf, BUFFER_LINES, overflow);

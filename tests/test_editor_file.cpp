@@ -94,6 +94,36 @@ const std::string crlf = [] {
     return out;
 }();
 
+// Files beyond the first block a large file is read in (256 KiB), whose
+// lines come from that block while the rest is read on its own.
+constexpr std::size_t FIRST_BLOCK = 1 << 18;
+
+// 599 lines padded with carriage returns so that the 600th starts 30 bytes
+// before the end of the first block and goes on beyond it.
+const std::string last_line_across_the_first_block = [] {
+    std::string line = std::string(367, '\r') + std::string(69, 'p') + "\n";
+    std::string out(FIRST_BLOCK - 30 - 599 * line.size(), '\r');
+    for (int k = 0; k < 599; ++k) out += line;
+    return out + std::string(35, 'q') + std::string(100, '\r') + std::string(35, 'r') + plain(50, 'z');
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    LargeFiles, EditorLoad,
+    ::testing::Values(
+        LoadCase{"Plain", plain(5000, 'a')},
+        LoadCase{"OddBytesAcrossTheFirstBlock", plain(3700, 'a') + std::string("xy\0z\r\n", 6) + crlf},
+        LoadCase{"ByteTwentySixInTheFirstBlock", plain(1000, 'a') + "\x1a" + plain(4000, 'b')},
+        LoadCase{"ByteTwentySixBeyondTheFirstBlock", plain(4000, 'a') + "ab\x1a" + plain(100, 'b')},
+        LoadCase{"LinesPaddedPastTheFirstBlock",
+                 [] {
+                     std::string out;
+                     for (int k = 0; k < 600; ++k)
+                         out += std::string(450, '\r') + std::string(69, 'p') + "\n";
+                     return out + plain(100, 'z');
+                 }()},
+        LoadCase{"LastLineAcrossTheFirstBlock", last_line_across_the_first_block}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     TrickyFiles, EditorLoad,
     ::testing::Values(
