@@ -84,7 +84,10 @@ Spread spread(std::vector<double> v) {
 }
 
 void open_and_save() {
-    std::printf("%-36s %10s %10s   %-24s\n", "parameter file", "editor", "floor", "ratio min / median / max");
+    std::printf(
+        "| parameter file | MB | open ms | read ms | open / read | save ms | write + fsync ms | save / write "
+        "|\n"
+        "|---|---|---|---|---|---|---|---|\n");
     for (int kept : {1000, 10000, 100000}) {
         harness::TempDir dir;
         std::string bytes = parameter_file(kept);
@@ -114,16 +117,15 @@ void open_and_save() {
             save_r.push_back(s / w);
         }
         if (dir.read("tvl2.txt") != bytes) std::printf("  (the saved file differs from the one loaded)\n");
-        char name[64];
         Spread o = spread(open_r), sv = spread(save_r);
-        std::snprintf(name, sizeof name, "open, 600 lines + %dk kept (%.1f MB)", kept / 1000,
-                      bytes.size() / 1e6);
-        std::printf("%-36s %8.3f ms %8.3f ms   %.2f / %.2f / %.2f  (floor: read)\n", name,
-                    spread(load_t).median * 1000, spread(read_t).median * 1000, o.min, o.median, o.max);
-        std::snprintf(name, sizeof name, "save, 600 lines + %dk kept", kept / 1000);
-        std::printf("%-36s %8.3f ms %8.3f ms   %.2f / %.2f / %.2f  (floor: write + fsync)\n", name,
-                    spread(save_t).median * 1000, spread(write_t).median * 1000, sv.min, sv.median, sv.max);
+        std::printf(
+            "| 600 lines + %dk records kept | %.1f | %.3f | %.3f | %.2f / %.2f / %.2f | %.3f | %.3f | %.2f / "
+            "%.2f / %.2f |\n",
+            kept / 1000, bytes.size() / 1e6, spread(load_t).median * 1000, spread(read_t).median * 1000,
+            o.min, o.median, o.max, spread(save_t).median * 1000, spread(write_t).median * 1000, sv.min,
+            sv.median, sv.max);
     }
+    std::printf("\n");
 }
 
 // Bytes that reach the terminal for one key in the editor over 600 lines.
@@ -138,7 +140,7 @@ void page_bytes() {
         {"PgDn", {}, pgdn.c_str()},
         {"PgUp", {pgdn, pgdn}, "\x1b[5~"},
     };
-    std::printf("%-36s %10s\n", "editor key (600 lines)", "bytes");
+    std::printf("| editor key over 600 lines | bytes: min / median / max |\n|---|---|\n");
     for (const auto& st : steps) {
         std::vector<long long> got;
         for (int run = 0; run < 5; ++run) {
@@ -159,8 +161,7 @@ void page_bytes() {
             pty_wait(p);
         }
         std::sort(got.begin(), got.end());
-        std::printf("%-36s %10lld  (min %lld, max %lld over %zu runs)\n", st.name, got[got.size() / 2],
-                    got.front(), got.back(), got.size());
+        std::printf("| %s | %lld / %lld / %lld |\n", st.name, got.front(), got[got.size() / 2], got.back());
     }
 }
 
@@ -170,4 +171,5 @@ int main(int argc, char** argv) {
     std::string only = argc > 1 ? argv[1] : "";
     if (only.empty() || only == "files") open_and_save();
     if (only.empty() || only == "keys") page_bytes();
+    std::printf("\n");
 }

@@ -40,7 +40,7 @@ const Key kDown{DOWN, "\x1b[B"}, kUp{UP, "\x1b[A"}, kEnter{ENTER, "\r"}, kF1{F1,
     kPgDn{PGDN, "\x1b[6~"}, kPgUp{PGUP, "\x1b[5~"}, kOne{'1', "1"}, kNine{'9', "9"}, kA{'A', "A"};
 
 void prepare(const harness::TempDir& dir) {
-    for (const char* f : {"tvl2.txt", "tvl2.hlp", "grayexp.hlp", "slidexp.hlp", "bwerr.hlp"})
+    for (const char* f : {"tvl2.txt", "tvl2.hlp", "grayexp.hlp", "slidexp.hlp", "negaexp.hlp", "bwerr.hlp"})
         dir.copy_data(f);
 }
 
