@@ -3,19 +3,9 @@
 # counts down to 0.0 with ten bells and three at the end, on the wall clock.
 # Usage: smoke_timer.sh <bindir> <datadir>
 set -u
-bindir=${1:?bindir}
-datadir=${2:?datadir}
-
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "smoke_timer: skipped (tmux is not installed)"
-    exit 0
-fi
-bindir=$(cd "$bindir" 2>/dev/null && pwd)
+NAME=smoke_timer PANE=timer PROGRAMS=grayexp
+. "$(dirname "$0")/tmux_lib.sh" "$@"
 bin="$bindir/grayexp"
-[ -x "$bin" ] || { echo "smoke_timer: FAIL: $bin is missing; build the grayexp target first"; exit 1; }
-
-NAME=smoke_timer PANE=timer
-. "$(dirname "$0")/tmux_lib.sh"
 cp "$datadir"/* "$work"/ 2>/dev/null
 
 T -f /dev/null new-session -d -x 80 -y 25 -s timer "cd '$work' && '$bin'; sleep 600" || fail "tmux would not start"
