@@ -15,7 +15,7 @@ linters=0
 command -v mandoc >/dev/null && linters=$((linters + 1))
 command -v groff >/dev/null && linters=$((linters + 1))
 [ "$linters" -gt 0 ] || fail "no roff linter: install mandoc (apt-get install mandoc) or groff"
-for prog in tvl2 grayexp slidexp; do
+for prog in tvl2 grayexp slidexp negaexp; do
     page="$mandir/$prog.1"
     [ -s "$page" ] && [ -s "$page.gz" ] || fail "$prog: no page $page(.gz)"
     if command -v mandoc >/dev/null; then

@@ -20,11 +20,11 @@ for lib in libc6 libstdc++6; do
     [[ $depends == *"$lib ("* ]] || fail "Depends does not name $lib with a version: $depends"
 done
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for f in usr/bin/tvl2 usr/bin/grayexp usr/bin/slidexp \
+for f in usr/bin/tvl2 usr/bin/grayexp usr/bin/slidexp usr/bin/negaexp \
          usr/share/torvela/tvl2.txt usr/share/torvela/tvl2.hlp usr/share/torvela/grayexp.hlp \
-         usr/share/torvela/slidexp.hlp usr/share/torvela/bwerr.hlp \
+         usr/share/torvela/slidexp.hlp usr/share/torvela/negaexp.hlp usr/share/torvela/bwerr.hlp \
          usr/share/man/man1/tvl2.1.gz usr/share/man/man1/grayexp.1.gz usr/share/man/man1/slidexp.1.gz \
-         usr/share/doc/torvela/copyright usr/share/doc/torvela/changelog.gz; do
+         usr/share/man/man1/negaexp.1.gz usr/share/doc/torvela/copyright usr/share/doc/torvela/changelog.gz; do
     grep -qx "\./$f" <<<"$contents" || fail "the package lacks $f"
 done
 

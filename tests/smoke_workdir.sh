@@ -14,7 +14,7 @@ NAME=smoke_workdir PANE=workdir
 . "$(dirname "$0")/tmux_lib.sh"
 
 # --- options, with no terminal at all (no TERM, no tty on any stream)
-for prog in tvl2 grayexp slidexp; do
+for prog in tvl2 grayexp slidexp negaexp; do
     out=$(env -u TERM "$bindir/$prog" --version 2>"$work/err" </dev/null)
     status=$?
     [ "$status" = 0 ] || fail "$prog --version: status $status"
