@@ -79,7 +79,7 @@ TEST(GrayexpStartup, ColourScreen) {
     modscreen::Fkey keys[] = {{1, 0, "  HELP"},  {2, 11, " RETURN"}, {3, 22, " PRINT"},
                               {4, 33, " BLANK"}, {5, 48, "  READ"},  {6, 59, "  SAVE"}};
     for (auto& k : keys) modscreen::expect_fkey(s, k, 0x4F);
-    EXPECT_EQ(s.text(69, 22, 11), padded("", 11));  // no F7 box
+    modscreen::expect_fkey(s, {7, 70, " STRIP"}, 0x4F);  // the test strip
     EXPECT_EQ(s.s.cur_shape, CURSOR_HIDDEN);
 }
 
@@ -150,7 +150,7 @@ TEST(GrayexpMarker, MovesAndWrapsWithExactlyOneBlock) {
 }
 
 TEST(GrayexpMarker, KeysWithoutAnActionChangeNothing) {
-    const int keys[] = {'a',  'Z', '7',  ' ',  ESC, F7, F8,  F9,  F10,       LEFT,   RIGHT,
+    const int keys[] = {'a',  'Z', '7',  ' ',  ESC, F8,  F9,  F10,       LEFT,   RIGHT,
                         HOME, END, PGUP, PGDN, TAB, BS, INS, DEL, SHIFT_TAB, CTRL_B, ALT_D};
     harness::TempDir dir;
     Script sc;
@@ -389,7 +389,7 @@ TEST(GrayexpExit, F2StartsTheLauncherWhenItIsThere) {
     };
     for (auto& c : cases) {
         harness::TempDir dir;
-        if (c.file) dir.write(c.file, "");
+        if (c.file) dir.program(c.file);
         harness::Run run = run_gray(Script().key(DOWN).key(F2).key('x'), dir);
         EXPECT_EQ(run.r.next_program, c.next);
         EXPECT_EQ(run.r.status, c.status);

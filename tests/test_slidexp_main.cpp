@@ -86,7 +86,7 @@ TEST(SlidexpStartup, ColourScreen) {
     expect_filter_window(s, 0x3F);
     for (int y = 1; y < 21; ++y) EXPECT_EQ(s.attr(30, y), 0x1F) << y;
     for (auto& k : keys) modscreen::expect_fkey(s, k, 0x4F);
-    EXPECT_EQ(s.text(70, 22, 10), padded("", 10));
+    modscreen::expect_fkey(s, {7, 70, " STRIP"}, 0x4F);  // the test strip
     EXPECT_EQ(s.s.cur_shape, CURSOR_HIDDEN);
 }
 
@@ -140,7 +140,7 @@ TEST(SlidexpMarker, MovesAndWrapsWithExactlyOneBlock) {
 }
 
 TEST(SlidexpMarker, KeysWithoutAnActionChangeNothing) {
-    const int idle_keys[] = {'b', 'Q', '0', ESC, F7, F8, F9, F10, LEFT, RIGHT, HOME, END, PGUP, PGDN, TAB, DEL};
+    const int idle_keys[] = {'b', 'Q', '0', ESC, F8, F9, F10, LEFT, RIGHT, HOME, END, PGUP, PGDN, TAB, DEL};
     harness::TempDir dir;
     Script sc;
     sc.snap();
@@ -234,7 +234,7 @@ int fkey_program() {
     detect_adapter(&mod.graphdriver, &mod.graphmode);
     clear_screen();
     function_key(1, 5, "  READ");
-    function_key(1, 7, " NONE");  // no such box
+    function_key(1, 8, " NONE");  // no such box
     function_key(1, 0, " NONE");
     get_char();
     function_key(0, 5, nullptr);
@@ -242,7 +242,7 @@ int fkey_program() {
     return mod.fkey[4] == nullptr ? 0 : 2;
 }
 
-TEST(SlidexpFkeys, OnAndOffForKeysOneToSixOnly) {
+TEST(SlidexpFkeys, OnAndOffForKeysOneToSevenOnly) {
     harness::TempDir dir;
     harness::Run run = harness::run(fkey_program, Script().snap().key('x'), dir.path);
     EXPECT_EQ(run.r.status, 0);
@@ -329,7 +329,7 @@ TEST(SlidexpExit, F2StartsTheLauncherAndLeavesTheCursorAlone) {
     };
     for (auto& c : cases) {
         harness::TempDir dir;
-        if (c.file) dir.write(c.file, "");
+        if (c.file) dir.program(c.file);
         harness::Run run = run_slide(Script().key(UP).key(F2).key('x'), dir);
         EXPECT_EQ(run.r.next_program, c.next);
         EXPECT_EQ(run.r.status, c.status);

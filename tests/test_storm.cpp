@@ -90,7 +90,7 @@ TEST_P(Storm, EndsCleanlyAndKeepsRecordsWhole) {
     for (const char* f : {"tvl2.txt", "tvl2.hlp", "grayexp.hlp", "slidexp.hlp", "negaexp.hlp", "bwerr.hlp"})
         if (std::filesystem::exists(harness::data_dir() + "/" + f)) dir.copy_data(f);
     // The programs can start each other.
-    for (const char* prog : {"tvl2", "grayexp", "slidexp", "negaexp"}) dir.write(prog, "");
+    for (const char* prog : {"tvl2", "grayexp", "slidexp", "negaexp"}) dir.program(prog);
     constexpr int kKeys = 10000;
     Script all = storm(seed, kKeys);
     // A storm that starts another program goes on in that program with the
