@@ -59,8 +59,8 @@ until_true shows "pkg: status 0" || fail "the launcher did not end with status 0
 T kill-server
 
 if command -v lintian >/dev/null; then
-    # Info-level tags are shown, not failed on.
-    lintian --fail-on error,warning -I "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
+    # Info and pedantic tags fail too: the package is clean at every level.
+    lintian --fail-on error,warning,info,pedantic -I --pedantic "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
     grep -v "running with root privileges" "$work/lintian"
 else
     echo "package_test: lintian is not installed, not run"
