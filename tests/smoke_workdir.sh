@@ -42,8 +42,14 @@ start() {  # working directory, then env settings
     shift
     printf 'cd "%s" || exit 1\n"%s" 2>"%s"\necho "workdir: status $?"\nexec sleep 600\n' \
         "$dir" "$bindir/tvl2" "$work/stderr" >"$work/run.sh"
-    T -f /dev/null new-session -d -x 80 -y 25 -s workdir \
-        "env -u TORVELA_HOME TERM=xterm-256color $* sh '$work/run.sh'" || fail "tmux would not start"
+    # The server of the run before may still be going away: tried again.
+    local i
+    for ((i = 0; i < 50; i++)); do
+        T -f /dev/null new-session -d -x 80 -y 25 -s workdir \
+            "env -u TORVELA_HOME TERM=xterm-256color $* sh '$work/run.sh'" 2>"$work/tmux.err" && return 0
+        sleep 0.1
+    done
+    fail "tmux would not start: $(cat "$work/tmux.err")"
 }
 
 # --- first start from an empty home, in a directory without tvl2.txt
