@@ -105,8 +105,11 @@ void timer_window() {
     mod.wnd_entry = wnd;
     if (wnd) {
         char text[64];
-        (void)std::snprintf(text, sizeof text, " Exposure %.2f seconds at %s", d.time,
-                            stop[d.fs >= 0 && d.fs < 8 ? d.fs : 0]);
+        if (mod.fs_entered)
+            (void)std::snprintf(text, sizeof text, " Exposure %.2f seconds at %s", d.time,
+                                stop[d.fs >= 0 && d.fs < 8 ? d.fs : 0]);
+        else
+            (void)std::snprintf(text, sizeof text, " Exposure %.2f seconds", d.time);
         line(wnd, 0, text);
         show_left(wnd, to_ms(d.time));
         line(wnd, STATUS_ROW, " Space or Enter starts the count");
