@@ -6,11 +6,7 @@
 # directory that cannot be made is told in one line with status 1.
 # Usage: smoke_workdir.sh <bindir> <datadir>
 set -u
-bindir=${1:?bindir}
-datadir=${2:?datadir}
-bindir=$(cd "$bindir" 2>/dev/null && pwd)
-
-NAME=smoke_workdir PANE=workdir
+NAME=smoke_workdir PANE=workdir PROGRAMS="tvl2 grayexp slidexp negaexp"
 . "$(dirname "$0")/tmux_lib.sh"
 
 # --- options, with no terminal at all (no TERM, no tty on any stream)
