@@ -15,8 +15,38 @@ namespace {
 
 constexpr int COLS = 80, ROWS = 25;
 
+// The DEC special graphics glyphs the renderer may use, as Unicode.
+char32_t dec_graphic(unsigned char c) {
+    switch (c) {
+    case '`': return 0x25C6;
+    case 'a': return 0x2592;
+    case 'f': return 0x00B0;
+    case 'g': return 0x00B1;
+    case 'j': return 0x2518;
+    case 'k': return 0x2510;
+    case 'l': return 0x250C;
+    case 'm': return 0x2514;
+    case 'n': return 0x253C;
+    case 'q': return 0x2500;
+    case 't': return 0x251C;
+    case 'u': return 0x2524;
+    case 'v': return 0x2534;
+    case 'w': return 0x252C;
+    case 'x': return 0x2502;
+    case 'y': return 0x2264;
+    case 'z': return 0x2265;
+    case '{': return 0x03C0;
+    case '|': return 0x2260;
+    case '}': return 0x00A3;
+    case '~': return 0x00B7;
+    default: return 0xFFFD;  // scan lines and control pictures: never meant
+    }
+}
+
 // Understands exactly what the renderer may send (autowrap off, raw output)
-// and records anything else as an error.
+// and records anything else as an error. A UTF-8 terminal, or with latin1 an
+// ISO-8859-1 one that also takes the DEC line-drawing set as G1 (ESC ) 0,
+// shifted in by SO and out by SI).
 struct Terminal {
     struct Cell {
         char32_t ch = ' ';
@@ -31,8 +61,11 @@ struct Terminal {
     int top = 0, bottom;  // scrolling region
     bool region = false;  // set explicitly: a line feed at its bottom scrolls it
     std::string error;
+    bool latin1 = false;
+    bool g1_drawing = false, shifted = false;
 
-    Terminal(int c, int r) : cols(c), rows(r), cells(static_cast<std::size_t>(c * r)), bottom(r - 1) {}
+    Terminal(int c, int r, bool latin = false)
+        : cols(c), rows(r), cells(static_cast<std::size_t>(c * r)), bottom(r - 1), latin1(latin) {}
 
     // The line scrolled in is filled with junk: the renderer must not count on
     // what a terminal puts there.
@@ -154,6 +187,19 @@ struct Terminal {
                     --y;
                 continue;
             }
+            if (c == 0x1b && i + 2 < s.size() && s[i + 1] == ')') {  // designates G1
+                if (!latin1) return fail("character set designation on a UTF-8 terminal");
+                if (s[i + 2] != '0' && s[i + 2] != 'B') return fail("G1 designated as an unknown set");
+                g1_drawing = s[i + 2] == '0';
+                i += 3;
+                continue;
+            }
+            if (c == 0x0e || c == 0x0f) {
+                if (!latin1) return fail("shift on a UTF-8 terminal");
+                shifted = c == 0x0e;
+                ++i;
+                continue;
+            }
             if (c == 0x1b) {
                 if (i + 1 >= s.size() || s[i + 1] != '[') return fail("ESC without [");
                 i += 2;
@@ -183,10 +229,15 @@ struct Terminal {
                 continue;
             }
             char32_t u = c;
-            int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-            if (c >= 0x80) u = c & (0x3F >> more);
-            for (int k = 0; k < more && i < s.size(); ++k)
-                u = (u << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+            if (latin1) {
+                if (c >= 0x80 && c < 0xA0) fail("C1 control " + std::to_string(c));
+                if (shifted && g1_drawing && c >= 0x5F && c <= 0x7E) u = dec_graphic(c);
+            } else {
+                int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+                if (c >= 0x80) u = c & (0x3F >> more);
+                for (int k = 0; k < more && i < s.size(); ++k)
+                    u = (u << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+            }
             at(x, y) = Cell{u, pen};
             if (x < cols - 1) ++x;  // autowrap off: the last column is written over
         }
@@ -273,20 +324,61 @@ int sgr_count(const std::string& out) {
 const TermCaps colour16{16, true}, colour8{8, false}, mono{0, true};
 const TermCaps erasing16{16, true, true}, erasing8{8, false, true};
 
+TermCaps in_set(TermCaps caps, Charset cs, bool line_drawing) {
+    caps.charset = cs;
+    caps.line_drawing = line_drawing;
+    return caps;
+}
+const TermCaps latin16 = in_set(colour16, Charset::Latin1, true);
+const TermCaps latin_erasing8 = in_set(erasing8, Charset::Latin1, true);
+const TermCaps ascii_mono_plain = in_set(mono, Charset::Ascii, false);
+
+// Outside UTF-8: the terminal shows what a fresh full repaint of the same
+// frame shows, cell by cell, with the cursor in the same place.
+void expect_like_fresh(const Terminal& t, const Screen& s, const TermCaps& caps, const std::string& where) {
+    ASSERT_TRUE(t.error.empty()) << where << ": " << t.error;
+    Terminal fresh(t.cols, t.rows, true);
+    TermState st;
+    fresh.feed(render_full(s.frame(), caps, st));
+    ASSERT_TRUE(fresh.error.empty()) << where << ": " << fresh.error;
+    for (int y = 0; y < ROWS; ++y) {
+        for (int x = 0; x < COLS; ++x) {
+            const auto& got = t.cells[static_cast<std::size_t>(y * t.cols + x)];
+            const auto& want = fresh.cells[static_cast<std::size_t>(y * t.cols + x)];
+            ASSERT_EQ(got.ch, want.ch) << where << " at " << x << "," << y;
+            ASSERT_NE(want.ch, U'\xFFFD') << where << " at " << x << "," << y;
+            ASSERT_EQ(got.pen.bg, want.pen.bg) << where << " at " << x << "," << y;
+            ASSERT_EQ(got.pen.reverse, want.pen.reverse) << where << " at " << x << "," << y;
+            ASSERT_EQ(got.pen.underline, want.pen.underline) << where << " at " << x << "," << y;
+            if (want.ch != U' ') {
+                ASSERT_TRUE(got.pen == want.pen) << where << " at " << x << "," << y;
+            }
+        }
+    }
+    ASSERT_EQ(t.cursor_visible, fresh.cursor_visible) << where;
+    if (t.cursor_visible) {
+        EXPECT_EQ(t.x, fresh.x) << where;
+        EXPECT_EQ(t.y, fresh.y) << where;
+    }
+}
+
 TEST(TermRender, RandomFramesPlayBackExactly) {
     const unsigned char glyphs[] = {' ',  0,    'A',  'z',  '7',  0xC9, 0xCD, 0xBA, 0xDB,
                                     0xB0, 0x01, 0x10, 0x1B, 0x7F, 0xE1, 0x82, 0xFF};
     const int attrs[] = {0x07, 0x0F, 0x70, 0x1F, 0x17, 0x4E, 0x01, 0x09, 0x00, 0x87, 0x78, 0x30, 0x0E};
     const int shapes[] = {CURSOR_HIDDEN, CURSOR_NORMAL, CURSOR_NEAR_BLOCK, CURSOR_TALL_BLOCK, CURSOR_THIN};
-    for (const TermCaps& caps : {colour16, colour8, mono, erasing16, erasing8}) {
+    for (const TermCaps& caps :
+         {colour16, colour8, mono, erasing16, erasing8, latin16, latin_erasing8, ascii_mono_plain}) {
+        bool utf8 = caps.charset == Charset::Utf8;
         for (int width : {80, 100}) {  // a wider terminal: the cursor does not stop at column 79
-            std::mt19937 rng(1234u + static_cast<unsigned>(width + caps.colors + caps.erase));
+            std::mt19937 rng(1234u + static_cast<unsigned>(width + caps.colors + caps.erase) +
+                             static_cast<unsigned>(caps.charset) * 7u);
             auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-            Terminal t(width, 25);
+            Terminal t(width, 25, !utf8);
             TermState st;
             Screen s = framed_screen();
             t.feed(render_full(s.frame(), caps, st));
-            expect_shown(t, s, caps, "first frame");
+            if (utf8) expect_shown(t, s, caps, "first frame");
             for (int round = 0; round < 300; ++round) {
                 Screen before = s;
                 int changes = pick(4) == 0 ? 1 : pick(3) == 0 ? 200 : 1 + pick(12);
@@ -320,10 +412,14 @@ TEST(TermRender, RandomFramesPlayBackExactly) {
                 s.cur_y = pick(6) == 0 ? 25 : pick(ROWS);
                 Frame old = before.frame();
                 t.feed(render_frame(&old, s.frame(), caps, st));
-                expect_shown(t, s, caps,
-                             "colours " + std::to_string(caps.colors) + " erase " +
-                                 std::to_string(caps.erase) + " width " + std::to_string(width) + " round " +
-                                 std::to_string(round));
+                std::string where = "colours " + std::to_string(caps.colors) + " erase " +
+                                    std::to_string(caps.erase) + " set " +
+                                    std::to_string(static_cast<int>(caps.charset)) + " width " +
+                                    std::to_string(width) + " round " + std::to_string(round);
+                if (utf8)
+                    expect_shown(t, s, caps, where);
+                else
+                    expect_like_fresh(t, s, caps, where);
                 if (HasFatalFailure()) return;
             }
         }
