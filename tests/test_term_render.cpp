@@ -838,4 +838,194 @@ TEST(TermRender, CapabilitiesFromTermAndNoColor) {
     }
 }
 
+// ---- terminals whose locale is not UTF-8
+
+// The look of one code page 437 cell on a Latin-1 terminal model.
+Terminal::Cell shown_alone(int code, const TermCaps& caps, std::string* bytes = nullptr) {
+    Screen s;
+    s.put(10, 4, code, 0x07);
+    Terminal t(80, 25, true);
+    TermState st;
+    std::string out = render_full(s.frame(), caps, st);
+    if (bytes) *bytes = out;
+    t.feed(out);
+    EXPECT_TRUE(t.error.empty()) << code << ": " << t.error;
+    return t.cells[4 * 80 + 10];
+}
+
+TEST(TermCharset, FramesAreSingleLinesOfTheLineDrawingSetElsePlusMinusBar) {
+    // Every box-drawing code and the single line it is drawn as.
+    const struct {
+        int code;
+        char32_t line;
+    } boxes[] = {
+        {0xB3, U'│'}, {0xB4, U'┤'}, {0xB5, U'┤'}, {0xB6, U'┤'}, {0xB7, U'┐'}, {0xB8, U'┐'}, {0xB9, U'┤'},
+        {0xBA, U'│'}, {0xBB, U'┐'}, {0xBC, U'┘'}, {0xBD, U'┘'}, {0xBE, U'┘'}, {0xBF, U'┐'}, {0xC0, U'└'},
+        {0xC1, U'┴'}, {0xC2, U'┬'}, {0xC3, U'├'}, {0xC4, U'─'}, {0xC5, U'┼'}, {0xC6, U'├'}, {0xC7, U'├'},
+        {0xC8, U'└'}, {0xC9, U'┌'}, {0xCA, U'┴'}, {0xCB, U'┬'}, {0xCC, U'├'}, {0xCD, U'─'}, {0xCE, U'┼'},
+        {0xCF, U'┴'}, {0xD0, U'┴'}, {0xD1, U'┬'}, {0xD2, U'┬'}, {0xD3, U'└'}, {0xD4, U'└'}, {0xD5, U'┌'},
+        {0xD6, U'┌'}, {0xD7, U'┼'}, {0xD8, U'┼'}, {0xD9, U'┘'}, {0xDA, U'┌'},
+    };
+    for (Charset cs : {Charset::Latin1, Charset::Latin9, Charset::Ascii, Charset::Other}) {
+        for (const auto& b : boxes) {
+            std::string bytes;
+            EXPECT_EQ(shown_alone(b.code, in_set(colour16, cs, true), &bytes).ch, b.line) << b.code;
+            EXPECT_NE(bytes.find("\x1b)0"), std::string::npos) << "G1 designated as line drawing";
+            char32_t plain = b.line == U'─' ? U'-' : b.line == U'│' ? U'|' : U'+';
+            EXPECT_EQ(shown_alone(b.code, in_set(colour16, cs, false), &bytes).ch, plain) << b.code;
+            EXPECT_EQ(bytes.find_first_of("\x0e\x0f"), std::string::npos) << "no shifts without the set";
+        }
+    }
+}
+
+TEST(TermCharset, OtherGlyphsInTheLocalesSetElseQuestionMark) {
+    const TermCaps latin9 = in_set(colour16, Charset::Latin9, true);
+    const TermCaps ascii = in_set(colour16, Charset::Ascii, true);
+    const TermCaps ascii_plain = in_set(colour16, Charset::Ascii, false);
+    const TermCaps other = in_set(colour16, Charset::Other, true);
+    const struct {
+        const char* what;
+        TermCaps caps;
+        int code;
+        char32_t look;
+    } cases[] = {
+        {"a-umlaut", latin16, 0x84, U'ä'},
+        {"u-umlaut", latin16, 0x81, U'ü'},
+        {"A-umlaut", latin16, 0x8E, U'Ä'},
+        {"sharp s", latin16, 0xE1, U'ß'},
+        {"pound", latin16, 0x9C, U'£'},
+        {"degree", latin16, 0xF8, U'°'},
+        {"one half", latin16, 0xAB, U'½'},
+        {"micro", latin16, 0xE6, U'µ'},
+        {"no-break space", latin16, 0xFF, U'\u00A0'},
+        {"letters", latin16, 'A', U'A'},
+        {"smiley: not in the set", latin16, 0x01, U'?'},
+        {"house", latin16, 0x7F, U'?'},
+        {"omega", latin16, 0xEA, U'?'},
+        {"lower half block", latin16, 0xDC, U'?'},
+        {"pi from the line drawing set", latin16, 0xE3, U'π'},
+        {"less or equal from it", latin16, 0xF3, U'≤'},
+        {"a shade: its checkerboard", latin16, 0xB1, U'▒'},
+        {"Latin-9: a-umlaut", latin9, 0x84, U'ä'},
+        {"Latin-9 has no one half", latin9, 0xAB, U'?'},
+        {"Latin-9 has no one quarter", latin9, 0xAC, U'?'},
+        {"ASCII: no a-umlaut", ascii, 0x84, U'?'},
+        {"ASCII: degree from the line drawing set", ascii, 0xF8, U'°'},
+        {"ASCII: pound from it", ascii, 0x9C, U'£'},
+        {"ASCII without the set: degree", ascii_plain, 0xF8, U'?'},
+        {"ASCII without the set: shade", ascii_plain, 0xB1, U'?'},
+        {"a set without a table", other, 0x84, U'?'},
+    };
+    for (const auto& c : cases) {
+        std::string bytes;
+        EXPECT_EQ(shown_alone(c.code, c.caps, &bytes).ch, c.look) << c.what;
+        // one byte a cell: nothing that a terminal could take as UTF-8
+        for (unsigned char b : bytes)
+            EXPECT_TRUE(b < 0x80 || (c.caps.charset != Charset::Ascii && b >= 0xA0))
+                << c.what << ": " << int(b);
+    }
+}
+
+TEST(TermCharset, FullBlockIsAReversedBlank) {
+    for (const TermCaps& caps : {latin16, ascii_mono_plain}) {
+        Terminal::Cell cell = shown_alone(0xDB, caps);
+        EXPECT_EQ(cell.ch, U' ');
+        EXPECT_TRUE(cell.pen.reverse) << caps.colors;
+        EXPECT_EQ(shown_alone(' ', caps).pen.reverse, false);
+    }
+    // Black on black shows nothing on the monochrome adapter, a block neither.
+    Screen s;
+    s.put(3, 3, 0xDB, 0x00);
+    Terminal t(80, 25, true);
+    TermState st;
+    t.feed(render_full(s.frame(), ascii_mono_plain, st));
+    EXPECT_FALSE(t.cells[3 * 80 + 3].pen.reverse);
+}
+
+TEST(TermCharset, UnchangedShiftIsNotSentAgain) {
+    // A frame line with a title: SO once for the line, SI for the title, SO again.
+    Screen s;
+    for (int x = 0; x < 40; ++x) s.put(x, 0, 0xCD, 0x1F);
+    s.text(10, 0, " TITLE ", 0x1F);
+    TermState st;
+    std::string out = render_full(s.frame(), latin16, st);
+    auto count = [&](char c) { return std::count(out.begin(), out.end(), c); };
+    EXPECT_EQ(count('\x0e'), 2) << "into line drawing before the line and after the title";
+    EXPECT_EQ(count('\x0f'), 1) << "out of it for the title's letters";
+    EXPECT_EQ(out.find("\x1b)0"), out.rfind("\x1b)0")) << "designated once";
+    Frame old = s.frame();
+    Screen next = s;
+    next.put(39, 0, 0xBB, 0x1F);  // the corner after the line: still shifted in
+    std::string one = render_frame(&old, next.frame(), latin16, st);
+    EXPECT_EQ(one.find_first_of("\x0e\x0f"), std::string::npos) << one;
+    EXPECT_EQ(one.back(), 'k') << one;
+}
+
+TEST(TermCharset, LocaleNamesTheSet) {
+    const struct {
+        const char* codeset;
+        Charset cs;
+    } codesets[] = {
+        {"UTF-8", Charset::Utf8},           {"utf8", Charset::Utf8},
+        {"ANSI_X3.4-1968", Charset::Ascii}, {"", Charset::Ascii},
+        {"ISO-8859-1", Charset::Latin1},    {"iso88591", Charset::Latin1},
+        {"ISO_8859-1", Charset::Latin1},    {"ISO-8859-15", Charset::Latin9},
+        {"ISO8859-15", Charset::Latin9},    {"KOI8-R", Charset::Other},
+        {"ISO-8859-2", Charset::Other},     {"ISO-8859-150", Charset::Other},
+    };
+    for (const auto& c : codesets) EXPECT_EQ(charset_of_codeset(c.codeset), c.cs) << c.codeset;
+
+    // For a locale that is not installed: LC_ALL before LC_CTYPE before LANG.
+    const struct {
+        const char *lc_all, *lc_ctype, *lang;
+        Charset cs;
+    } names[] = {
+        {nullptr, nullptr, nullptr, Charset::Ascii},
+        {nullptr, nullptr, "de_DE.ISO-8859-1", Charset::Latin1},
+        {nullptr, nullptr, "de_DE.iso885915@euro", Charset::Latin9},
+        {nullptr, "en_US.UTF-8", "de_DE.ISO-8859-1", Charset::Utf8},
+        {"C", "en_US.UTF-8", nullptr, Charset::Ascii},
+        {"", "en_US.UTF-8", nullptr, Charset::Utf8},  // set but empty counts as unset
+        {"POSIX", nullptr, nullptr, Charset::Ascii},
+        {nullptr, nullptr, "de_DE", Charset::Ascii},  // no set named: nothing is guessed
+        {"C.UTF-8", nullptr, "de_DE.ISO-8859-1", Charset::Utf8},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(charset_of_locale_names(n.lc_all, n.lc_ctype, n.lang), n.cs)
+            << (n.lc_all ? n.lc_all : "-") << " " << (n.lc_ctype ? n.lc_ctype : "-") << " "
+            << (n.lang ? n.lang : "-");
+}
+
+TEST(TermCharset, LineDrawingAndMouseFromTerm) {
+    const struct {
+        const char* term;
+        bool line_drawing, mouse;
+    } cases[] = {
+        {"xterm", true, true},
+        {"xterm-256color", true, true},
+        {"tmux-256color", true, true},
+        {"screen", true, true},
+        {"screen.xterm-256color", true, true},
+        {"rxvt-unicode-256color", true, true},
+        {"putty-256color", true, true},
+        {"st-256color", true, true},
+        {"vt100", true, true},
+        {"vt220", true, true},
+        {"vt52", false, true},
+        {"ansi", false, true},
+        {"sun", false, true},
+        {"someterm", false, true},
+        {"linux", true, false},
+        {"linux-16color", true, false},
+        {"linux-basic", true, false},
+        {"linux-c-nc", true, false},
+    };
+    for (const auto& c : cases) {
+        TermCaps caps = term_caps(c.term, nullptr);
+        EXPECT_EQ(caps.line_drawing, c.line_drawing) << c.term;
+        EXPECT_EQ(caps.mouse, c.mouse) << c.term;
+        EXPECT_EQ(caps.charset, Charset::Utf8) << "the set is the locale's, not TERM's";
+    }
+}
+
 }  // namespace

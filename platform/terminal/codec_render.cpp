@@ -189,7 +189,7 @@ void encode_8bit(Glyph& g, unsigned char code, const TermCaps& caps) {
     if (e.reverse) {
         g.pen.reverse = !g.pen.reverse;
         g.blank = true;
-    } else {
+    } else if (caps.line_drawing) {  // without the set nothing is ever shifted
         g.shift = e.line_drawing ? 1 : 0;
     }
 }
