@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "grayexp.h"
+#include "grayexp/grayexp.h"
 #include "harness.h"
-#include "slidexp.h"
+#include "slidexp/slidexp.h"
 #include "tvl2.h"
 
 using harness::Script;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "grayexp.h"
+#include "grayexp/grayexp.h"
 #include "harness.h"
 #include "ncurses_bytes.h"
 #include "pty.h"

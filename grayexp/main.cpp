@@ -1,4 +1,4 @@
-#include "grayexp.h"
+#include "grayexp/grayexp.h"
 #include "ibmpc.h"
 
 int main() { run_program(grayexp::main); }

@@ -24,21 +24,26 @@ void form_labels(WINDOW* wnd, const char* const* labels, int n) {
     }
 }
 
-WINDOW* times_window(bool mono, int** shadow) {
-    static const char* const labels[8] = {" f1.4 --", " f2.8 --", " f4 ----", " f5.6 -- ",
-                                          " f8 ----", " f11 ---", " f16 ---", " f22 ---"};
+WINDOW* value_window(int x, int y, int h, int w, const char* title, const char* const* labels, bool mono,
+                     int** shadow) {
     *shadow = nullptr;
-    WINDOW* wnd = establish_window(60, 1, 10, 18);
+    WINDOW* wnd = establish_window(x, y, h, w);
     if (!wnd) return nullptr;
     if (!mono) set_colors(wnd, ALL, CYAN, WHITE, BRIGHT);
-    set_title(wnd, " Exposure Times ");
-    for (int r = 0; r < 8; ++r) {
+    set_title(wnd, title);
+    for (int r = 0; r < h - 2; ++r) {
         wcursor(wnd, 0, r);
         wprintf(wnd, "%s", labels[r]);
     }
     display_window(wnd);
     *shadow = shadow_on(wnd);
     return wnd;
+}
+
+WINDOW* times_window(bool mono, int** shadow) {
+    static const char* const labels[8] = {" f1.4 --", " f2.8 --", " f4 ----", " f5.6 -- ",
+                                          " f8 ----", " f11 ---", " f16 ---", " f22 ---"};
+    return value_window(60, 1, 10, 18, " Exposure Times ", labels, mono, shadow);
 }
 
 static void put_at(WINDOW* wnd, int x, int y, int ch) {

@@ -6,11 +6,20 @@ struct WINDOW;
 
 constexpr int MARKER_POSITIONS = 7;  // marker rows 4, 6, ... 16
 
+// Main-form rows of the values, and the column they start at.
+enum { ROW_DATE = 2, ROW_ID = 4, ROW_TIME = 6, ROW_FSTOP = 8, ROW_NS = 10, ROW_PS = 12, ROW_MAG = 14, ROW_LAST = 16 };
+constexpr int VALUE_COL = 27;
+
 // The main window: column 0, row 0, 22 x 80, bright white on blue (default
 // colours when mono), double frame, shown, with title.
 WINDOW* form_window(const char* title, bool mono);
 // Writes labels[k] at column 0 of row 2 + 2k.
 void form_labels(WINDOW* wnd, const char* const* labels, int n);
+// A window of labelled values beside the form: bright white on cyan (default
+// colours when mono), labels[r] on each inside row r, shown, its shadow's
+// buffer in *shadow.
+WINDOW* value_window(int x, int y, int h, int w, const char* title, const char* const* labels, bool mono,
+                     int** shadow);
 // The exposure times window at column 60, row 1, 10 x 18, bright white on cyan
 // (default colours when mono), with the eight lens opening labels; shown, and
 // its shadow's buffer in *shadow.

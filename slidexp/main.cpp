@@ -1,4 +1,4 @@
 #include "ibmpc.h"
-#include "slidexp.h"
+#include "slidexp/slidexp.h"
 
 int main() { run_program(slidexp::main); }

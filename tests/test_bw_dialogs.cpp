@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogs.h"
+#include "popup.h"
 #include "form_script.h"
-#include "grayexp.h"
+#include "grayexp/grayexp.h"
 #include "harness.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "form_script.h"
 #include "harness.h"
 #include "record_fixtures.h"
-#include "slidexp.h"
+#include "slidexp/slidexp.h"
 
 using harness::Script;
 using harness::TempDir;

@@ -9,7 +9,7 @@
 
 #include "form_script.h"
 #include "harness.h"
-#include "slidexp.h"
+#include "slidexp/slidexp.h"
 
 namespace {
 

@@ -10,10 +10,15 @@
 #include <vector>
 
 #include "exposure.h"
-#include "grayexp.h"
+#include "grayexp/grayexp.h"
+#include "grayexp/paper.h"
+#include "grayexp/state.h"
 #include "harness.h"
 #include "modform.h"
-#include "slidexp.h"
+#include "module.h"
+#include "slidexp/filter.h"
+#include "slidexp/slidexp.h"
+#include "slidexp/state.h"
 #include "twindow.h"
 
 namespace {
@@ -246,37 +251,39 @@ void mark_field(WINDOW* wnd) {
 int gray_program() {
     using namespace grayexp;
     int* sha;
-    WINDOW* wnd_main = form_window(" GRAY ", false);
-    wnd_ET = times_window(false, &sha);
+    module_setup(grayexp::desc);
+    mod.wnd_main = form_window(" GRAY ", false);
+    mod.wnd_ET = times_window(false, &sha);
     data.time = the_case.time;
     data.fs = static_cast<short>(the_case.fs);
     data.mag = the_case.mag;
-    mag_new = the_case.mag_new;
+    mod.mag_new = the_case.mag_new;
     data.speed = static_cast<short>(the_case.speed);
     speed_new = the_case.speed_new;
-    mark_field(wnd_main);
+    mark_field(mod.wnd_main);
     switch (the_case.op) {
-    case BW_TIME: bw_time(); return 0;
-    case BW_MAG: return bw_mag(wnd_main);
-    default: bw_paper_speed(wnd_main); return 0;
+    case BW_TIME: module_times(); return 0;
+    case BW_MAG: return module_move_mag();
+    default: bw_paper_speed(); return 0;
     }
 }
 
 int slide_program() {
     using namespace slidexp;
     int* sha;
-    wnd_MAIN = form_window(" SLIDE ", false);
-    wnd_ET = times_window(false, &sha);
+    module_setup(slidexp::desc);
+    mod.wnd_main = form_window(" SLIDE ", false);
+    mod.wnd_ET = times_window(false, &sha);
     data.time = the_case.time;
     data.fs = static_cast<short>(the_case.fs);
     data.mag = the_case.mag;
-    mag_new = the_case.mag_new;
+    mod.mag_new = the_case.mag_new;
     old_filter = the_case.old_filter;
     new_filter = the_case.new_filter;
-    mark_field(wnd_MAIN);
+    mark_field(mod.wnd_main);
     switch (the_case.op) {
-    case CS_TIME: cs_time(); return 0;
-    case CS_MAG: return cs_mag();
+    case CS_TIME: module_times(); return 0;
+    case CS_MAG: return module_move_mag();
     default: return cs_filter();
     }
 }
@@ -343,13 +350,14 @@ TEST(ModuleScreen, TimesWindowClearsOldTimes) {
         static int program() {
             using namespace grayexp;
             int* sha;
-            wnd_ET = times_window(false, &sha);
+            module_setup(grayexp::desc);
+            mod.wnd_ET = times_window(false, &sha);
             data.time = 2;
             data.fs = 0;
-            bw_time();
+            module_times();
             data.time = 520;
-            bw_time();
-            for (float t : table_time)
+            module_times();
+            for (float t : mod.table_time)
                 if (t != 0) return 3;
             return 0;
         }
@@ -438,7 +446,8 @@ TEST(ModuleScreen, FilterPackLeavesBothPacksAlone) {
     struct Local {
         static int program() {
             using namespace slidexp;
-            wnd_MAIN = form_window(" SLIDE ", false);
+            module_setup(slidexp::desc);
+            mod.wnd_main = form_window(" SLIDE ", false);
             data.time = 10;
             old_filter = {0, 0, 20, 0, 0, 0};
             new_filter = {0, 0, 30, 0, 0, 0};

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "grayexp.h"
+#include "grayexp/grayexp.h"
+#include "module.h"
 #include "harness.h"
 #include "ibmpc.h"
 #include "modform.h"
@@ -78,7 +79,7 @@ TEST(GrayexpStartup, ColourScreen) {
     modscreen::Fkey keys[] = {{1, 0, "  HELP"},  {2, 11, " RETURN"}, {3, 22, " PRINT"},
                               {4, 33, " BLANK"}, {5, 48, "  READ"},  {6, 59, "  SAVE"}};
     for (auto& k : keys) modscreen::expect_fkey(s, k, 0x4F);
-    EXPECT_EQ(s.text(69, 22, 11), padded("", 11));  // no F7 box
+    modscreen::expect_fkey(s, {7, 70, " STRIP"}, 0x4F);  // the test strip
     EXPECT_EQ(s.s.cur_shape, CURSOR_HIDDEN);
 }
 
@@ -149,7 +150,7 @@ TEST(GrayexpMarker, MovesAndWrapsWithExactlyOneBlock) {
 }
 
 TEST(GrayexpMarker, KeysWithoutAnActionChangeNothing) {
-    const int keys[] = {'a',  'Z', '7',  ' ',  ESC, F7, F8,  F9,  F10,       LEFT,   RIGHT,
+    const int keys[] = {'a',  'Z', '7',  ' ',  ESC, F8,  F9,  F10,       LEFT,   RIGHT,
                         HOME, END, PGUP, PGDN, TAB, BS, INS, DEL, SHIFT_TAB, CTRL_B, ALT_D};
     harness::TempDir dir;
     Script sc;
@@ -188,15 +189,15 @@ int error_number;
 
 // The main screen as the module paints it, then one error window.
 int error_program() {
-    using namespace grayexp;
+    module_setup(grayexp::desc);
     load_help("grayexp.hlp");
-    detect_adapter(&graphdriver, &graphmode);
-    bool mono = graphdriver == 7;
+    detect_adapter(&mod.graphdriver, &mod.graphmode);
+    bool mono = module_mono();
     WINDOW* wnd_main = form_window(" BLACK AND WHITE PRINTING MODULE ", mono);
     function_key(1, 1, "  HELP");
     function_key(1, 2, " RETURN");
     int* sha;
-    wnd_ET = times_window(mono, &sha);
+    mod.wnd_ET = times_window(mono, &sha);
     selection_box(wnd_main, 1);
     get_char();
     tvl_error(error_number);
@@ -205,26 +206,33 @@ int error_program() {
     return 0;
 }
 
-TEST(GrayexpError, CentredOverTheMainScreenClosedByEnterOnly) {
+// Enter closes every error; F2 closes only error 2, where it gives up the
+// report (a printer that never becomes ready must not hold the user).
+TEST(GrayexpError, CentredOverTheMainScreenClosedByEnterOrPrinterF2) {
     struct {
         int n;
         int blanks;
         const char* msg;
         bool mono;
+        int close_key;
     } cases[] = {
-        {9, 1, "Entry Resulted in an Unusable Time Calculation. [ENTER] to Go Back.", false},
-        {6, 15, "No File Name Entry. [ENTER] to Go Back.", false},
-        {2, 14, "Printer Not Ready. [ENTER] to Try Again.", true},
-        {1, 1, "Exposure Time Entry Not Within Usable Range. [ENTER] to Try Again.", false},
+        {9, 1, "Entry Resulted in an Unusable Time Calculation. [ENTER] to Go Back.", false, ENTER},
+        {6, 15, "No File Name Entry. [ENTER] to Go Back.", false, ENTER},
+        {2, 14, "Printer Not Ready. [ENTER] to Try Again.", true, ENTER},
+        {2, 14, "Printer Not Ready. [ENTER] to Try Again.", false, F2},
+        {1, 1, "Exposure Time Entry Not Within Usable Range. [ENTER] to Try Again.", false, ENTER},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.n);
+        SCOPED_TRACE(c.close_key);
         error_number = c.n;
         harness::TempDir dir;
         script::Options opt;
         opt.monochrome = c.mono;
         Script sc;
-        sc.snap().key('x').snap().key(ESC).key(F2).key('q').key(' ').snap().key(ENTER).snap().key('y');
+        sc.snap().key('x').snap().key(ESC);
+        if (c.n != 2) sc.key(F2);
+        sc.key('q').key(' ').snap().key(c.close_key).snap().key('y');
         harness::Run run = harness::run(error_program, sc, dir.path, opt);
         ASSERT_EQ(run.snaps(), 5u);
         Screen e = run.screen(1);
@@ -237,7 +245,7 @@ TEST(GrayexpError, CentredOverTheMainScreenClosedByEnterOnly) {
         EXPECT_EQ(e.attr(5, 17), c.mono ? 0x70 : 0x4E);
         EXPECT_EQ(e.attr(40, 18), c.mono ? 0x70 : 0x4E);
         modscreen::expect_shadow(e, 5, 17, 70, 3);
-        // Esc, F2 and other keys leave it; Enter removes it and the shadow.
+        // Esc, F2 (but for error 2) and other keys leave it; the closing key removes it and the shadow.
         EXPECT_EQ(modscreen::diff(run.screen(1), run.screen(2)), "");
         EXPECT_EQ(modscreen::diff(run.screen(0), run.screen(3)), "");
         EXPECT_EQ(run.r.status, 0);
@@ -263,8 +271,8 @@ TEST(GrayexpError, HelpKeyShowsTheErrorTopicThenTheModuleTopicsReturn) {
 // F7 created, F3 hidden and shown again, F1 deleted, calls outside the
 // states and keys ignored; the screen is snapped after each group.
 int fkey_program() {
-    using namespace grayexp;
-    detect_adapter(&graphdriver, &graphmode);
+    module_setup(grayexp::desc);
+    detect_adapter(&mod.graphdriver, &mod.graphmode);
     clear_screen();
     function_key(1, 1, "  HELP");
     function_key(1, 3, " PRINT");
@@ -381,7 +389,7 @@ TEST(GrayexpExit, F2StartsTheLauncherWhenItIsThere) {
     };
     for (auto& c : cases) {
         harness::TempDir dir;
-        if (c.file) dir.write(c.file, "");
+        if (c.file) dir.program(c.file);
         harness::Run run = run_gray(Script().key(DOWN).key(F2).key('x'), dir);
         EXPECT_EQ(run.r.next_program, c.next);
         EXPECT_EQ(run.r.status, c.status);

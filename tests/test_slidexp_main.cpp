@@ -10,7 +10,8 @@
 #include "ibmpc.h"
 #include "modform.h"
 #include "modscreen.h"
-#include "slidexp.h"
+#include "slidexp/slidexp.h"
+#include "module.h"
 #include "thelp.h"
 #include "twindow.h"
 
@@ -85,7 +86,7 @@ TEST(SlidexpStartup, ColourScreen) {
     expect_filter_window(s, 0x3F);
     for (int y = 1; y < 21; ++y) EXPECT_EQ(s.attr(30, y), 0x1F) << y;
     for (auto& k : keys) modscreen::expect_fkey(s, k, 0x4F);
-    EXPECT_EQ(s.text(70, 22, 10), padded("", 10));
+    modscreen::expect_fkey(s, {7, 70, " STRIP"}, 0x4F);  // the test strip
     EXPECT_EQ(s.s.cur_shape, CURSOR_HIDDEN);
 }
 
@@ -139,7 +140,7 @@ TEST(SlidexpMarker, MovesAndWrapsWithExactlyOneBlock) {
 }
 
 TEST(SlidexpMarker, KeysWithoutAnActionChangeNothing) {
-    const int idle_keys[] = {'b', 'Q', '0', ESC, F7, F8, F9, F10, LEFT, RIGHT, HOME, END, PGUP, PGDN, TAB, DEL};
+    const int idle_keys[] = {'b', 'Q', '0', ESC, F8, F9, F10, LEFT, RIGHT, HOME, END, PGUP, PGDN, TAB, DEL};
     harness::TempDir dir;
     Script sc;
     sc.snap();
@@ -169,16 +170,16 @@ int error_number;
 
 // The main screen with its two shadowed windows, then one error window.
 int error_program() {
-    using namespace slidexp;
+    module_setup(slidexp::desc);
     load_help("slidexp.hlp");
-    detect_adapter(&graphdriver, &graphmode);
-    bool mono = graphdriver == 7;
-    wnd_MAIN = form_window(" COLOR SLIDE PRINTING MODULE ", mono);
-    function_key_on(1, "  HELP");
-    function_key_on(6, "  SAVE");
+    detect_adapter(&mod.graphdriver, &mod.graphmode);
+    bool mono = module_mono();
+    mod.wnd_main = form_window(" COLOR SLIDE PRINTING MODULE ", mono);
+    function_key(1, 1, "  HELP");
+    function_key(1, 6, "  SAVE");
     int* sha;
-    wnd_ET = times_window(mono, &sha);
-    selection_box(wnd_MAIN, 7);
+    mod.wnd_ET = times_window(mono, &sha);
+    selection_box(mod.wnd_main, 7);
     get_char();
     tvl_error(error_number);
     set_help("bwval   ", 1, 1);
@@ -229,19 +230,19 @@ TEST(SlidexpError, ModuleHelpReturnsAfterTheErrorWindow) {
 // ---- Function-key boxes -----------------------------------------------------------
 
 int fkey_program() {
-    using namespace slidexp;
-    detect_adapter(&graphdriver, &graphmode);
+    module_setup(slidexp::desc);
+    detect_adapter(&mod.graphdriver, &mod.graphmode);
     clear_screen();
-    function_key_on(5, "  READ");
-    function_key_on(7, " NONE");  // no such box
-    function_key_on(0, " NONE");
+    function_key(1, 5, "  READ");
+    function_key(1, 8, " NONE");  // no such box
+    function_key(1, 0, " NONE");
     get_char();
-    function_key_off(5);
-    function_key_off(9);
-    return wnd_F5 == nullptr ? 0 : 2;
+    function_key(0, 5, nullptr);
+    function_key(0, 9, nullptr);
+    return mod.fkey[4] == nullptr ? 0 : 2;
 }
 
-TEST(SlidexpFkeys, OnAndOffForKeysOneToSixOnly) {
+TEST(SlidexpFkeys, OnAndOffForKeysOneToSevenOnly) {
     harness::TempDir dir;
     harness::Run run = harness::run(fkey_program, Script().snap().key('x'), dir.path);
     EXPECT_EQ(run.r.status, 0);
@@ -328,7 +329,7 @@ TEST(SlidexpExit, F2StartsTheLauncherAndLeavesTheCursorAlone) {
     };
     for (auto& c : cases) {
         harness::TempDir dir;
-        if (c.file) dir.write(c.file, "");
+        if (c.file) dir.program(c.file);
         harness::Run run = run_slide(Script().key(UP).key(F2).key('x'), dir);
         EXPECT_EQ(run.r.next_program, c.next);
         EXPECT_EQ(run.r.status, c.status);

@@ -224,6 +224,8 @@ bool be_init() {
     decoder.esc_delay = esc_delay_ms(std::getenv("ESCDELAY"));
     decoder.charset = caps.charset;
     install_signal_handlers();
+    // A printer that makes the program wait still lets a signal end it at once.
+    printer_watch(signal_fd(), handle_signals);
     (void)std::atexit(restore_at_exit);
     tty_setup(mouse_ok, caps.cursor_shape, caps.charset != Charset::Utf8);
     tty_size(&term_cols, &term_rows);
@@ -347,7 +349,7 @@ void be_exec(const char* path) {
 }
 
 void be_exit(int status) {
-    printer_port_close();
+    printer_port_abandon();  // a job cut short by a signal is not waited for
     tty_restore();
     (void)std::fflush(nullptr);
     std::exit(status);
