@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# tvl2 in a real terminal (tmux, 80x25) whose locale is ISO-8859-1, made here
+# with localedef: the frames are DEC line drawing (or + - | on a terminal
+# without it), no UTF-8 byte goes out, and a Latin-1 "ä" typed in the editor
+# is the letter, stored as code page 437, not Alt-D deleting the line.
+# Usage: smoke_locale.sh <bindir> <datadir>
+set -u
+bindir=${1:?bindir}
+datadir=${2:?datadir}
+
+for tool in tmux localedef perl; do
+    if ! command -v $tool >/dev/null 2>&1; then
+        echo "smoke_locale: skipped ($tool is not installed)"
+        exit 0
+    fi
+done
+bindir=$(cd "$bindir" 2>/dev/null && pwd)
+[ -x "$bindir/tvl2" ] || { echo "smoke_locale: FAIL: $bindir/tvl2 is missing"; exit 1; }
+
+NAME=smoke_locale PANE=locale
+. "$(dirname "$0")/tmux_lib.sh"
+mkdir "$work/run" "$work/locale"
+cp "$datadir"/* "$work/run"/
+
+# A locale of our own: LOCPATH finds it without touching the system's.
+loc=de_DE.ISO-8859-1
+if ! localedef -i de_DE -f ISO-8859-1 "$work/locale/$loc" >"$work/localedef.log" 2>&1; then
+    echo "smoke_locale: skipped (localedef could not make $loc; the locales package has its sources)"
+    exit 0
+fi
+[ "$(LOCPATH="$work/locale" LC_ALL=$loc locale charmap 2>/dev/null)" = ISO-8859-1 ] ||
+    fail "the generated locale is not ISO-8859-1"
+
+# The pane's cells, with the cells tmux holds as line drawing (between SO and
+# SI in its capture) turned into the box characters they show as.
+lines() {
+    T capture-pane -p -e -t locale | perl -CO -pe '
+        s/\e\[[0-9;]*m//g;
+        s{\x0e([^\x0f\n]*)\x0f?}{ my $s = $1; $s =~ tr/lqkxmjntuvw/\x{250c}\x{2500}\x{2510}\x{2502}\x{2514}\x{2518}\x{253c}\x{251c}\x{2524}\x{2534}\x{252c}/; $s }ge'
+}
+shows_line() { lines | grep -qF -- "$1"; }
+
+start() {
+    printf 'cd "%s" || exit 1\n"%s"\necho "locale: status $?"\nexec sleep 600\n' "$work/run" "$bindir/tvl2" >"$work/run.sh"
+    : >"$work/out"
+    T -f /dev/null new-session -d -x 80 -y 25 -s locale \
+        "env TERM=$1 LOCPATH='$work/locale' LANG=C.UTF-8 LC_CTYPE= LC_ALL=$loc sh '$work/run.sh'" ||
+        fail "tmux would not start"
+    T pipe-pane -o -t locale "cat >>'$work/out'"  # every byte the program writes
+    until_true shows "MAIN MENU" || fail "the launcher did not start (TERM=$1)"
+}
+stop() {
+    T send-keys -t locale F2
+    until_true shows "locale: status 0" || fail "F2 did not end tvl2"
+    T kill-session -t locale
+}
+
+# A terminal with the DEC set: frames are lines, and nothing goes out as UTF-8.
+start xterm-256color
+until_true shows_line "┌───────" || fail "the frames are not drawn as lines"
+shows_line "│ BLACK AND WHITE PRINTING │" || fail "the menu's frame is not drawn as lines"
+shows "â" && fail "a frame character shows as â"
+LC_ALL=C grep -qaP '[\xc2-\xf4][\x80-\xbf]' "$work/out" && fail "UTF-8 sent to an ISO-8859-1 terminal"
+
+# Latin-1 "ä" is 0xE4, which as the meta bit would be Alt-D. A paste goes to
+# the program byte for byte.
+latin1() {
+    printf "$1" >"$work/paste"
+    T load-buffer "$work/paste"
+    T paste-buffer -d -t locale
+    sleep 0.15
+}
+records() { echo $(($(stat -c %s "$work/run/tvl2.txt") / 70)); }
+
+# A negative I.D. takes it, and shows it as the Latin-1 byte.
+keys Enter  # BLACK AND WHITE PRINTING
+until_true shows "BLACK AND WHITE PRINTING MODULE" || fail "grayexp did not start"
+keys Enter
+: >"$work/out"
+latin1 'J\xe4\xdf'  # one paste: its three cells go out together
+keys Enter
+LC_ALL=C grep -qa $'J\xe4\xdf' "$work/out" || fail "the I.D. typed as J, a-umlaut, sharp s does not show as typed"
+keys F2
+until_true shows "MAIN MENU" || fail "F2 did not return to the launcher"
+
+# The editor takes printable ASCII only: the ä is ignored, and no line goes.
+before=$(records)
+keys Down Down Down Enter  # EDIT PARAMETER FILE
+until_true shows "Parameter File Editor" || fail "the editor did not open"
+latin1 '\xe4'
+keys Escape Escape
+until_true shows "MAIN MENU" || fail "Esc Esc did not leave the editor"
+[ "$(records)" = "$before" ] || fail "typing ä deleted a line: $before records, now $(records)"
+stop
+
+# A terminal without it: + - | instead.
+start ansi
+until_true shows "+---------" || fail "no ASCII frames on a terminal without line drawing"
+shows "| BLACK AND WHITE PRINTING |" || fail "the menu's frame is not drawn in ASCII"
+LC_ALL=C grep -qa $'\x0e' "$work/out" && fail "line drawing shifted in on a terminal without it"
+stop
+echo "smoke_locale: ok"
