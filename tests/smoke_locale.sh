@@ -40,11 +40,12 @@ lines() {
 }
 shows_line() { lines | grep -qF -- "$1"; }
 
+# tvl2 on a terminal of type $1, through the command in $2 (luit) if any.
 start() {
     printf 'cd "%s" || exit 1\n"%s"\necho "locale: status $?"\nexec sleep 600\n' "$work/run" "$bindir/tvl2" >"$work/run.sh"
     : >"$work/out"
     T -f /dev/null new-session -d -x 80 -y 25 -s locale \
-        "env TERM=$1 LOCPATH='$work/locale' LANG=C.UTF-8 LC_CTYPE= LC_ALL=$loc sh '$work/run.sh'" ||
+        "env TERM=$1 LOCPATH='$work/locale' LANG=C.UTF-8 LC_CTYPE= LC_ALL=$loc ${2:-} sh '$work/run.sh'" ||
         fail "tmux would not start"
     T pipe-pane -o -t locale "cat >>'$work/out'"  # every byte the program writes
     until_true shows "MAIN MENU" || fail "the launcher did not start (TERM=$1)"
@@ -99,4 +100,24 @@ until_true shows "+---------" || fail "no ASCII frames on a terminal without lin
 shows "| BLACK AND WHITE PRINTING |" || fail "the menu's frame is not drawn in ASCII"
 LC_ALL=C grep -qa $'\x0e' "$work/out" && fail "line drawing shifted in on a terminal without it"
 stop
+
+# Through luit, as a UTF-8 terminal shows an ISO-8859-1 program: lines, and
+# the letters typed (sent as UTF-8, passed on as Latin-1) shown as typed.
+if ! command -v luit >/dev/null 2>&1; then
+    echo "smoke_locale: the pass through luit skipped (luit is not installed)"
+elif ! ls /usr/share/fonts/X11/encodings/dec-special.enc* >/dev/null 2>&1; then
+    echo "smoke_locale: the pass through luit skipped (it lacks the DEC line-drawing set: xfonts-encodings)"
+else
+    start xterm-256color "luit -encoding ISO8859-1 --"
+    until_true shows "│ BLACK AND WHITE PRINTING │" || fail "the frames are not lines through luit"
+    keys Enter  # BLACK AND WHITE PRINTING
+    until_true shows "BLACK AND WHITE PRINTING MODULE" || fail "grayexp did not start through luit"
+    keys Enter
+    T send-keys -t locale -l "Käß"
+    keys Enter
+    until_true shows_re "Negative ID: -+ Käß" || fail "the I.D. typed as Käß is not shown so through luit"
+    keys F2
+    until_true shows "MAIN MENU" || fail "F2 did not return to the launcher"
+    stop
+fi
 echo "smoke_locale: ok"
