@@ -22,14 +22,16 @@ NAME=smoke_locale PANE=locale
 mkdir "$work/run" "$work/locale"
 cp "$datadir"/* "$work/run"/
 
-# A locale of our own: LOCPATH finds it without touching the system's.
+# Locales of our own: LOCPATH finds them without touching the system's.
+for def in de_DE:ISO-8859-1 pl_PL:ISO-8859-2; do
+    if ! localedef -i "${def%:*}" -f "${def#*:}" "$work/locale/${def/:/.}" >"$work/localedef.log" 2>&1; then
+        echo "smoke_locale: skipped (localedef could not make ${def/:/.}; the locales package has its sources)"
+        exit 0
+    fi
+    [ "$(LOCPATH="$work/locale" LC_ALL=${def/:/.} locale charmap 2>/dev/null)" = "${def#*:}" ] ||
+        fail "the generated locale ${def/:/.} is not ${def#*:}"
+done
 loc=de_DE.ISO-8859-1
-if ! localedef -i de_DE -f ISO-8859-1 "$work/locale/$loc" >"$work/localedef.log" 2>&1; then
-    echo "smoke_locale: skipped (localedef could not make $loc; the locales package has its sources)"
-    exit 0
-fi
-[ "$(LOCPATH="$work/locale" LC_ALL=$loc locale charmap 2>/dev/null)" = ISO-8859-1 ] ||
-    fail "the generated locale is not ISO-8859-1"
 
 # The pane's cells, with the cells tmux holds as line drawing (between SO and
 # SI in its capture) turned into the box characters they show as.
@@ -100,6 +102,23 @@ until_true shows "+---------" || fail "no ASCII frames on a terminal without lin
 shows "| BLACK AND WHITE PRINTING |" || fail "the menu's frame is not drawn in ASCII"
 LC_ALL=C grep -qa $'\x0e' "$work/out" && fail "line drawing shifted in on a terminal without it"
 stop
+
+# ISO-8859-2, a set the C library knows and no table of ours: its ä and ß are
+# the Latin-1 bytes, its a-ogonek (0xB1) is no code page 437 letter.
+loc=pl_PL.ISO-8859-2
+start xterm-256color
+keys Enter  # BLACK AND WHITE PRINTING
+until_true shows "BLACK AND WHITE PRINTING MODULE" || fail "grayexp did not start in ISO-8859-2"
+keys Enter
+: >"$work/out"
+latin1 'J\xe4\xb1\xdf'
+keys Enter
+LC_ALL=C grep -qa $'J\xe4\xdf' "$work/out" || fail "the I.D. typed in ISO-8859-2 does not show as typed"
+LC_ALL=C grep -qa $'\xb1' "$work/out" && fail "a-ogonek, not in code page 437, was taken"
+keys F2
+until_true shows "MAIN MENU" || fail "F2 did not return to the launcher"
+stop
+loc=de_DE.ISO-8859-1
 
 # Through luit, as a UTF-8 terminal shows an ISO-8859-1 program: lines, and
 # the letters typed (sent as UTF-8, passed on as Latin-1) shown as typed.

@@ -464,6 +464,39 @@ TEST(TermKeysCharset, EightBitBytesAreTheLocalesCharactersNeverAlt) {
     }
 }
 
+// A set the C library knows and no table here does: ISO-8859-2 in part, and
+// a KOI8-R byte from the range that is C1 controls elsewhere.
+struct OtherSet {
+    OtherSet() {
+        char32_t u[128] = {};
+        u[0xE4 - 0x80] = U'ä';
+        u[0xDF - 0x80] = U'ß';
+        u[0xB1 - 0x80] = U'ą';       // not in code page 437
+        u[0x9C - 0x80] = U'°';       // KOI8-R
+        u[0x85 - 0x80] = U'\u0085';  // a C1 control the set might claim
+        charset_set_other(u);
+    }
+    ~OtherSet() {
+        const char32_t none[128] = {};
+        charset_set_other(none);
+    }
+};
+
+TEST(TermKeysCharset, BytesOfTheLocalesOwnSetAreItsCharacters) {
+    OtherSet set;
+    const struct {
+        std::string bytes;
+        std::vector<int> keys;
+    } cases[] = {
+        {"\xe4", {0x84}},            // not Alt-D
+        {"\xdf\x9c", {0xE1, 0xF8}},  // sharp s, degree
+        {"\xb1", {}},                // a-ogonek: not in code page 437
+        {"\x85\xc4", {}},            // a control; a byte the set has no character for
+        {"x\xe4y", {'x', 0x84, 'y'}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(keys_of(c.bytes, Charset::Other), c.keys) << show(c.bytes);
+}
+
 struct MouseCase {
     std::string bytes;
     MouseAction action;

@@ -926,6 +926,38 @@ TEST(TermCharset, OtherGlyphsInTheLocalesSetElseQuestionMark) {
     }
 }
 
+TEST(TermCharset, TheLocalesOwnSetAsTheCLibraryReadsIt) {
+    // ISO-8859-2 in part: a-umlaut and sharp s where Latin-1 has them, u-umlaut too.
+    char32_t u[128] = {};
+    u[0xE4 - 0x80] = U'ä';
+    u[0xFC - 0x80] = U'ü';
+    u[0xDF - 0x80] = U'ß';
+    u[0x9C - 0x80] = U'£';  // a byte 128-159 is never sent, whatever the set says: £ of the DEC set
+    charset_set_other(u);
+    const TermCaps other = in_set(colour16, Charset::Other, true);
+    const struct {
+        int code;
+        char32_t look;
+        unsigned char byte;
+    } cases[] = {
+        {0x84, U'ä', 0xE4}, {0x81, U'ü', 0xFC}, {0xE1, U'ß', 0xDF}, {0x9C, U'£', '}'}, {0x8E, U'?', '?'}};
+    for (const auto& c : cases) {
+        std::string bytes;
+        // The test terminal reads Latin-1, which ISO-8859-2 matches in these bytes.
+        EXPECT_EQ(shown_alone(c.code, other, &bytes).ch, c.look) << c.code;
+        EXPECT_NE(bytes.find(static_cast<char>(c.byte)), std::string::npos) << c.code;
+        for (unsigned char b : bytes) EXPECT_TRUE(b < 0x80 || b >= 0xA0) << c.code << ": " << int(b);
+    }
+    const char32_t none[128] = {};
+    charset_set_other(none);
+    EXPECT_EQ(shown_alone(0x84, other).ch, U'?') << "the table is forgotten";
+
+    // The C library's reading, in the C locale: no byte 128-255 is a character.
+    charset_other_from_locale();
+    for (int b = 0x80; b < 0x100; ++b)
+        EXPECT_EQ(charset_unicode(Charset::Other, static_cast<unsigned char>(b)), 0u) << b;
+}
+
 TEST(TermCharset, FullBlockIsAReversedBlank) {
     for (const TermCaps& caps : {latin16, ascii_mono_plain}) {
         Terminal::Cell cell = shown_alone(0xDB, caps);

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <cwchar>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ struct Swap {
 };
 constexpr Swap latin9_swaps[] = {{0xA4, 0x20AC}, {0xA6, 0x0160}, {0xA8, 0x0161}, {0xB4, 0x017D},
                                  {0xB8, 0x017E}, {0xBC, 0x0152}, {0xBD, 0x0153}, {0xBE, 0x0178}};
+
+// Bytes 128-255 of the locale's own set, as the C library reads them.
+char32_t other_set[128] = {};
 
 // Which ends of the cell a box-drawing glyph (0xB3..0xDA) joins; the DEC set
 // and ASCII have single lines only, so single and double are one.
@@ -103,6 +107,7 @@ Glyph8 glyph_for(unsigned char code, Charset cs, bool line_drawing) {
         return line_drawing ? Glyph8{dec_line(ends), true, false} : Glyph8{ascii_line(ends), false, false};
     }
     char32_t u = cp437_unicode[code];
+    // Never a byte 128-159 out, whatever the set: a terminal may take it for a C1 control.
     for (int b = 0xA0; b <= 0xFF; ++b)
         if (charset_unicode(cs, static_cast<unsigned char>(b)) == u)
             return {static_cast<char>(b), false, false};
@@ -116,11 +121,21 @@ struct GlyphTable {
     Glyph8 g[256];
 };
 
-GlyphTable make_table(Charset cs, bool line_drawing) {
-    GlyphTable t{};
+void make_table(GlyphTable& t, Charset cs, bool line_drawing) {
     for (int code = 0; code < 256; ++code)
         t.g[code] = glyph_for(static_cast<unsigned char>(code), cs, line_drawing);
-    return t;
+}
+
+constexpr std::size_t SETS = 5;
+// One table per set and line-drawing choice, built on first use; the
+// locale's own set's again when it is learnt.
+GlyphTable tables[SETS][2];
+bool tables_built = false;
+
+void build_tables(Charset cs) {
+    auto i = static_cast<std::size_t>(cs);
+    make_table(tables[i][0], cs, false);
+    make_table(tables[i][1], cs, true);
 }
 
 }  // namespace
@@ -168,8 +183,30 @@ bool term_has_line_drawing(const char* term) {
     return false;
 }
 
+void charset_set_other(const char32_t (&unicode)[128]) {
+    for (std::size_t i = 0; i < 128; ++i) {
+        char32_t u = unicode[i];
+        other_set[i] = (u >= 0x80 && u < 0xA0) || u < 0x20 || u == 0x7F || u > 0x10FFFF ? 0 : u;
+    }
+    if (tables_built) build_tables(Charset::Other);
+}
+
+void charset_other_from_locale() {
+    char32_t unicode[128] = {};
+#ifdef __STDC_ISO_10646__  // wchar_t holds Unicode
+    for (int b = 0x80; b < 0x100; ++b) {
+        std::mbstate_t st{};
+        wchar_t wc = 0;
+        char c = static_cast<char>(b);
+        if (std::mbrtowc(&wc, &c, 1, &st) == 1) unicode[b - 0x80] = static_cast<char32_t>(wc);
+    }
+#endif
+    charset_set_other(unicode);
+}
+
 char32_t charset_unicode(Charset cs, unsigned char b) {
     if (b < 0x80) return b;
+    if (cs == Charset::Other) return other_set[b - 0x80];
     if (b < 0xA0) return 0;  // C1 controls
     switch (cs) {
     case Charset::Latin1: return b;
@@ -182,15 +219,11 @@ char32_t charset_unicode(Charset cs, unsigned char b) {
 }
 
 Glyph8 cp437_glyph8(unsigned char code, Charset cs, bool line_drawing) {
-    // One table per set and line-drawing choice, built on first use.
-    static const GlyphTable tables[5][2] = {
-        {make_table(Charset::Utf8, false), make_table(Charset::Utf8, true)},
-        {make_table(Charset::Ascii, false), make_table(Charset::Ascii, true)},
-        {make_table(Charset::Latin1, false), make_table(Charset::Latin1, true)},
-        {make_table(Charset::Latin9, false), make_table(Charset::Latin9, true)},
-        {make_table(Charset::Other, false), make_table(Charset::Other, true)},
-    };
+    if (!tables_built) {
+        for (std::size_t i = 0; i < SETS; ++i) build_tables(static_cast<Charset>(i));
+        tables_built = true;
+    }
     auto i = static_cast<std::size_t>(cs);
-    if (i >= 5) i = static_cast<std::size_t>(Charset::Other);
+    if (i >= SETS) i = static_cast<std::size_t>(Charset::Other);
     return tables[i][line_drawing ? 1 : 0].g[code];
 }

@@ -7,7 +7,7 @@ enum class Charset : unsigned char {
     Ascii,   // the C and POSIX locales
     Latin1,  // ISO-8859-1
     Latin9,  // ISO-8859-15
-    Other,   // an 8-bit set without a table here: only its ASCII half is used
+    Other,   // any other set: its bytes 128-255 as charset_set_other has them, else ASCII only
 };
 
 // The set a codeset name stands for, as nl_langinfo(CODESET) or the part of a
@@ -20,6 +20,13 @@ Charset charset_of_locale_names(const char* lc_all, const char* lc_ctype, const 
 
 // Whether the terminal that TERM names has the DEC special graphics set.
 bool term_has_line_drawing(const char* term);
+
+// The locale's own set (Other): unicode[b - 128] is the character of byte b,
+// 0 where the byte is none on its own. Controls count as none.
+void charset_set_other(const char32_t (&unicode)[128]);
+// The same as the C library reads the bytes in the locale now in effect (a
+// multibyte set that is not UTF-8 keeps its ASCII half only).
+void charset_other_from_locale();
 
 // The Unicode character of byte b in cs (bytes 128..255), 0 when it has none.
 char32_t charset_unicode(Charset cs, unsigned char b);

@@ -121,9 +121,10 @@ Charset locale_charset() {
     const char* now = std::setlocale(LC_CTYPE, nullptr);
     std::string before = now ? now : "C";
     Charset cs;
-    if (std::setlocale(LC_CTYPE, ""))
+    if (std::setlocale(LC_CTYPE, "")) {
         cs = charset_of_codeset(nl_langinfo(CODESET));
-    else  // a locale that is not installed still names its set
+        if (cs == Charset::Other) charset_other_from_locale();
+    } else  // a locale that is not installed still names its set
         cs = charset_of_locale_names(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
     (void)std::setlocale(LC_CTYPE, before.c_str());
     return cs;
