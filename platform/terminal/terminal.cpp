@@ -109,12 +109,6 @@ void suspend() {
     repaint_all();
 }
 
-long long now_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 // The terminal's character set, from the locale (LC_ALL, LC_CTYPE, LANG). The
 // programs themselves keep the C locale: their text is code page 437.
 Charset locale_charset() {
@@ -170,13 +164,21 @@ bool take_events() {
     return got;
 }
 
+long long clock_now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 // Reads what the terminal has sent; a terminal that has gone ends the program.
 bool read_input() {
     char buf[4096];
     ssize_t n = read(tty_fd(), buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     if (n <= 0) be_exit(128 + SIGHUP);
-    decoder.feed(now_ms(), buf, static_cast<std::size_t>(n), decoded);
+    // The decoder keeps the time: what it holds is due on the clock, so that
+    // short timed waits in a row neither hurry nor hold it.
+    decoder.feed(clock_now(), buf, static_cast<std::size_t>(n), decoded);
     pending.insert(pending.end(), decoded.begin(), decoded.end());
     decoded.clear();
     return take_events();
@@ -202,6 +204,42 @@ void handle_signals() {
         }
     }
     if (repaint) repaint_all();
+}
+
+// Sleeps in poll until a key or a mouse change arrives (true), or until the
+// deadline on the monotonic clock passes (false; deadline < 0: never). Only
+// what the decoder holds (a sequence cut off, an Esc waiting for a digit) and
+// the deadline set a timeout. The deadline is fixed
+// before the first poll, so input that brings the program nothing, however
+// much of it, cannot stretch the wait.
+bool wait_input(long long deadline) {
+    if (!active) be_exit(1);
+    printer_port_close();  // what was printed before this wait is one job
+    if (take_events()) return true;
+    for (;;) {
+        long long now = clock_now();
+        // A due Esc counts before the deadline does: a zero wait delivers it too.
+        if (decoder.due_in(now) == 0) {
+            decoder.tick(now, decoded);
+            pending.insert(pending.end(), decoded.begin(), decoded.end());
+            decoded.clear();
+            if (take_events()) return true;
+        }
+        if (deadline >= 0 && now >= deadline) return false;
+        int due = decoder.due_in(now);
+        long long until = due < 0 ? -1 : now + due;
+        if (deadline >= 0 && (until < 0 || deadline < until)) until = deadline;
+        int timeout = until < 0 ? -1 : static_cast<int>(std::min<long long>(until - now, 1 << 30));
+        pollfd fds[2] = {{tty_fd(), POLLIN, 0}, {signal_fd(), POLLIN, 0}};
+        int r = poll(fds, signal_fd() >= 0 ? 2 : 1, timeout);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            be_exit(128 + SIGHUP);
+        }
+        if (r == 0) continue;  // a timeout: the top of the loop sees which
+        if (fds[1].revents & POLLIN) handle_signals();
+        if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) && read_input()) return true;
+    }
 }
 
 void restore_at_exit() { tty_restore(); }
@@ -246,7 +284,7 @@ void be_present(const Frame& f) {
 
 bool be_key_waiting() {
     if (keys.empty()) {
-        decoder.tick(now_ms(), decoded);  // an Esc whose wait ran out while the program was busy
+        decoder.tick(clock_now(), decoded);  // an Esc whose wait ran out while the program was busy
         pending.insert(pending.end(), decoded.begin(), decoded.end());
         decoded.clear();
         take_events();
@@ -266,31 +304,11 @@ int be_read_key() {
     return k;
 }
 
-// Sleeps in poll until a key or a mouse change arrives. Only a pending Esc
-// (a sequence, or Esc waiting for a digit) sets a timeout.
-void be_wait() {
-    if (!active) be_exit(1);
-    printer_port_close();  // what was printed before this wait is one job
-    if (take_events()) return;
-    for (;;) {
-        pollfd fds[2] = {{tty_fd(), POLLIN, 0}, {signal_fd(), POLLIN, 0}};
-        int r = poll(fds, signal_fd() >= 0 ? 2 : 1, decoder.due_in(now_ms()));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            be_exit(128 + SIGHUP);
-        }
-        bool got = false;
-        if (r == 0) {
-            decoder.tick(now_ms(), decoded);
-            pending.insert(pending.end(), decoded.begin(), decoded.end());
-            decoded.clear();
-            got = take_events();
-        }
-        if (fds[1].revents & POLLIN) handle_signals();
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) got = read_input() || got;
-        if (got) return;
-    }
-}
+void be_wait() { (void)wait_input(-1); }
+
+long long be_clock_ms() { return clock_now(); }
+
+bool be_wait_ms(int ms) { return wait_input(clock_now() + (ms > 0 ? ms : 0)); }
 
 bool be_mouse_reset() { return mouse_ok; }
 
