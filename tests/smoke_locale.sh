@@ -1,24 +1,19 @@
 #!/usr/bin/env bash
-# tvl2 in a real terminal (tmux, 80x25) whose locale is ISO-8859-1, made here
-# with localedef: the frames are DEC line drawing (or + - | on a terminal
-# without it), no UTF-8 byte goes out, and a Latin-1 "ä" typed in the editor
-# is the letter, stored as code page 437, not Alt-D deleting the line.
+# tvl2 and grayexp in a real terminal (tmux, 80x25) whose locale is ISO-8859-1
+# or ISO-8859-2, made here with localedef: the frames are DEC line drawing (or
+# + - | on a terminal without it), no UTF-8 byte goes out, letters typed in the
+# locale's set are letters (not Alt-D deleting the editor's line) and show as
+# typed; and the same through luit, where it has the line-drawing set.
 # Usage: smoke_locale.sh <bindir> <datadir>
 set -u
-bindir=${1:?bindir}
-datadir=${2:?datadir}
-
-for tool in tmux localedef perl; do
+NAME=smoke_locale PANE=locale PROGRAMS="tvl2 grayexp"
+. "$(dirname "$0")/tmux_lib.sh" "$@"
+for tool in localedef perl; do
     if ! command -v $tool >/dev/null 2>&1; then
         echo "smoke_locale: skipped ($tool is not installed)"
         exit 0
     fi
 done
-bindir=$(cd "$bindir" 2>/dev/null && pwd)
-[ -x "$bindir/tvl2" ] || { echo "smoke_locale: FAIL: $bindir/tvl2 is missing"; exit 1; }
-
-NAME=smoke_locale PANE=locale
-. "$(dirname "$0")/tmux_lib.sh"
 mkdir "$work/run" "$work/locale"
 cp "$datadir"/* "$work/run"/
 

@@ -4,18 +4,8 @@
 # typed 0.3 s apart; a lone Esc acts after about a second, and Esc Esc at once.
 # Usage: smoke_typing.sh <bindir> <datadir>
 set -u
-bindir=${1:?bindir}
-datadir=${2:?datadir}
-
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "smoke_typing: skipped (tmux is not installed)"
-    exit 0
-fi
-bindir=$(cd "$bindir" 2>/dev/null && pwd)
-[ -x "$bindir/tvl2" ] || { echo "smoke_typing: FAIL: $bindir/tvl2 is missing"; exit 1; }
-
-NAME=smoke_typing PANE=typing
-. "$(dirname "$0")/tmux_lib.sh"
+NAME=smoke_typing PANE=typing PROGRAMS=tvl2
+. "$(dirname "$0")/tmux_lib.sh" "$@"
 cp "$datadir"/* "$work"/
 
 printf 'cd "%s" || exit 1\n"%s"\necho "typing: status $?"\nexec sleep 600\n' "$work" "$bindir/tvl2" >"$work/run.sh"
