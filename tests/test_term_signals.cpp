@@ -196,6 +196,19 @@ struct Job {
             waitpid(shell, nullptr, 0);
             shell = -1;
             prog = -1;
+            // The report can come before the last of the output has been read:
+            // read on until the terminal reports that its other side has closed.
+            long long end = now_ms() + 2000;
+            char buf[8192];
+            while (now_ms() < end) {
+                pollfd pf{master, POLLIN, 0};
+                if (poll(&pf, 1, 100) <= 0) continue;
+                ssize_t n = read(master, buf, sizeof buf);
+                if (n > 0)
+                    out.append(buf, static_cast<std::size_t>(n));
+                else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+                    break;
+            }
         }
         return got;
     }
