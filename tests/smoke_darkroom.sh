@@ -53,7 +53,7 @@ keys C-r
 until_true blue_there || fail "Ctrl-R did not bring the normal colours back"
 keys F2
 until_true shows "darkroom: status 0" || fail "the launcher did not end with status 0"
-T kill-server
+stop_server || fail "the tmux server did not end"
 
 # The default from the environment; 8 colours show bright red as bold red.
 start "TERM=xterm-8color TORVELA_DISPLAY=darkroom TORVELA_PRINTER=/dev/null"
