@@ -82,6 +82,11 @@ static double run_strip(WINDOW* wnd) {
             mod.increment += key == LEFT ? -1 : 1;
             paint_strip(wnd);
         }
+        if (key == F8) {
+            double totals[STRIP_STEPS], increments[STRIP_STEPS];
+            strip_steps(rec().time, mod.increment, totals, increments);
+            strip_timer(increments, STRIP_STEPS);
+        }
         if (key == ENTER) {
             double totals[STRIP_STEPS], increments[STRIP_STEPS];
             strip_steps(rec().time, mod.increment, totals, increments);

@@ -4,19 +4,9 @@
 # and "-" pressed twice give 7.94 s.
 # Usage: smoke_stops.sh <bindir> <datadir>
 set -u
-bindir=${1:?bindir}
-datadir=${2:?datadir}
-
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "smoke_stops: skipped (tmux is not installed)"
-    exit 0
-fi
-bindir=$(cd "$bindir" 2>/dev/null && pwd)
+NAME=smoke_stops PANE=stops PROGRAMS=grayexp
+. "$(dirname "$0")/tmux_lib.sh" "$@"
 bin="$bindir/grayexp"
-[ -x "$bin" ] || { echo "smoke_stops: FAIL: $bin is missing; build the grayexp target first"; exit 1; }
-
-NAME=smoke_stops PANE=stops
-. "$(dirname "$0")/tmux_lib.sh"
 cp "$datadir"/* "$work"/ 2>/dev/null
 
 T -f /dev/null new-session -d -x 80 -y 25 -s stops "cd '$work' && '$bin'; sleep 600" || fail "tmux would not start"

@@ -54,15 +54,17 @@ TEST(StopArithmetic, LabelsReduceTheirFractions) {
     struct {
         int k, inc;
         const char* label;
-    } cases[] = {
-        {0, 2, "0"},     {-1, 2, "-1/3"}, {-2, 2, "-2/3"}, {-3, 2, "-1"},     {3, 3, "+1 1/2"},
-        {2, 1, "+1/2"},  {3, 0, "+1/2"},  {-3, 4, "-3"},   {1, 4, "+1"},      {2, 0, "+1/3"},
-        {9, 2, "0"},  // out of range: nothing to show but the centre
-    };
+    } cases[] =
+        {
+            {0, 2, "0"},      {-1, 2, "-1/3"}, {-2, 2, "-2/3"}, {-3, 2, "-1"},
+            {3, 3, "+1 1/2"}, {2, 1, "+1/2"},  {3, 0, "+1/2"},  {-3, 4, "-3"},
+            {1, 4, "+1"},     {2, 0, "+1/3"},  {9, 2, "0"},  // out of range: nothing to show but the centre
+        };
     for (const auto& c : cases) {
         char out[16];
         stop_label(c.k, c.inc, out);
-        EXPECT_STREQ(out, c.label) << c.k << " x " << stop_increments[c.inc >= 0 && c.inc < 5 ? c.inc : 2].name;
+        EXPECT_STREQ(out, c.label) << c.k << " x "
+                                   << stop_increments[c.inc >= 0 && c.inc < 5 ? c.inc : 2].name;
     }
 }
 
@@ -89,8 +91,8 @@ TEST(DecimalPoint, TakesTheDigitsBeforeItAsTheWholePart) {
         const char* typed;
         const char* time;
     } cases[] = {
-        {"12.5", "12.50"}, {"2.25", "2.25"}, {"125", "125.00"}, {"125.", "125.00"},
-        {"01000", "10.00"},  // five digits without a point, as always
+        {"12.5", "12.50"},  {"2.25", "2.25"},   {"125", "125.00"},
+        {"125.", "125.00"}, {"01000", "10.00"},  // five digits without a point, as always
         {"7.", "7.00"},
     };
     for (const auto& c : cases) {
@@ -123,7 +125,7 @@ TEST(StopSteps, PlusAndMinusMoveByAThirdAndTheTimesFollow) {
         std::string keys;
         const char* time;
     } cases[] = {
-        {"01000", "+", "12.60"}, {"01000", "-", "7.94"},    {"01000", "--", "6.30"},
+        {"01000", "+", "12.60"},  {"01000", "-", "7.94"},   {"01000", "--", "6.30"},
         {"01000", "+-", "10.00"}, {"50000", "-", "396.85"}, {"00200", "+", "2.52"},
     };
     for (const auto& c : cases) {
@@ -168,7 +170,7 @@ const Module modules[] = {
 };
 
 class Strip : public ::testing::TestWithParam<Module> {
-  protected:
+protected:
     harness::Run run(const Form& f) {
         for (const char* name : {GetParam().help, "bwerr.hlp", "tvl2.txt"}) dir.copy_data(name);
         harness::Run r = harness::run(GetParam().main, f.s, dir.path);
@@ -200,8 +202,9 @@ TEST_P(Strip, ShowsSevenStepsInThirdsAndChangesIncrementWithLeftAndRight) {
     Form f;
     f.time("01000").fstop(0, 4).key(F7).snap().key(RIGHT).snap().key(RIGHT, 3).snap().key(LEFT, 9).snap();
     harness::Run r = run(f);
-    const std::vector<std::string> thirds = {"-1 5.00 5.00",   "-2/3 6.30 1.30",  "-1/3 7.94 1.64", "0 10.00 2.06",
-                                             "+1/3 12.60 2.60", "+2/3 15.87 3.27", "+1 20.00 4.13"};
+    const std::vector<std::string> thirds = {"-1 5.00 5.00", "-2/3 6.30 1.30",  "-1/3 7.94 1.64",
+                                             "0 10.00 2.06", "+1/3 12.60 2.60", "+2/3 15.87 3.27",
+                                             "+1 20.00 4.13"};
     const std::vector<std::string> halves = {"-1 1/2 3.54 3.54", "-1 5.00 1.46",    "-1/2 7.07 2.07",
                                              "0 10.00 2.93",     "+1/2 14.14 4.14", "+1 20.00 5.86",
                                              "+1 1/2 28.28 8.28"};
@@ -209,7 +212,7 @@ TEST_P(Strip, ShowsSevenStepsInThirdsAndChangesIncrementWithLeftAndRight) {
     EXPECT_TRUE(form::on_screen(r.screen(0), "Burn   +1/3   2.60  +1/2   4.14  +1  10.00"));
     EXPECT_TRUE(form::on_screen(r.screen(0), "Dodge  -1/3   2.06  -1/2   2.93"));
     EXPECT_EQ(steps_shown(r.screen(1)), halves);
-    EXPECT_EQ(steps_shown(r.screen(2))[6], "+3 80.00 40.00");  // whole stops, Right stops there
+    EXPECT_EQ(steps_shown(r.screen(2))[6], "+3 80.00 40.00");   // whole stops, Right stops there
     EXPECT_EQ(steps_shown(r.screen(3))[4], "+1/6 11.22 1.22");  // sixths, Left stops there
 }
 
@@ -227,7 +230,16 @@ TEST_P(Strip, EnterAdoptsTheStepAndTheTimesFollow) {
 
 TEST_P(Strip, AStepOutOfRangeIsErrorOneAndAnotherMayBeTaken) {
     Form f;
-    f.time("40000").fstop(0, 4).key(F7).key(DOWN, 3).key(ENTER).snap().key(ENTER).key(UP, 4).key(ENTER).snap();
+    f.time("40000")
+        .fstop(0, 4)
+        .key(F7)
+        .key(DOWN, 3)
+        .key(ENTER)
+        .snap()
+        .key(ENTER)
+        .key(UP, 4)
+        .key(ENTER)
+        .snap();
     harness::Run r = run(f);
     EXPECT_TRUE(form::on_screen(r.screen(0), "ERROR CONDITION")) << r.screen(0).dump();
     EXPECT_EQ(time_shown(r.screen(1)), "317.48");
@@ -247,7 +259,8 @@ TEST_P(Strip, WithoutATimeSaysSo) {
     Form f;
     f.key(F7).snap();
     harness::Run r = run(f);
-    EXPECT_TRUE(form::on_screen(r.final_screen(), "Enter the exposure time first")) << r.final_screen().dump();
+    EXPECT_TRUE(form::on_screen(r.final_screen(), "Enter the exposure time first"))
+        << r.final_screen().dump();
 }
 
 TEST_P(Strip, HelpHasASection) {
