@@ -5,20 +5,8 @@
 # again. TORVELA_DISPLAY=darkroom starts red, on an 8-colour terminal too.
 # Usage: smoke_darkroom.sh <bindir> <datadir>
 set -u
-bindir=${1:?bindir}
-datadir=${2:?datadir}
-
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "smoke_darkroom: skipped (tmux is not installed)"
-    exit 0
-fi
-bindir=$(cd "$bindir" 2>/dev/null && pwd)
-for prog in tvl2 grayexp; do
-    [ -x "$bindir/$prog" ] || { echo "smoke_darkroom: FAIL: $bindir/$prog is missing"; exit 1; }
-done
-
-NAME=smoke_darkroom PANE=dark
-. "$(dirname "$0")/tmux_lib.sh"
+NAME=smoke_darkroom PANE=dark PROGRAMS="tvl2 grayexp"
+. "$(dirname "$0")/tmux_lib.sh" "$@"
 cp "$datadir"/* "$work"/
 
 start() {  # extra environment for tvl2
