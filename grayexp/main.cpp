@@ -1,4 +1,9 @@
 #include "grayexp/grayexp.h"
-#include "ibmpc.h"
+#include "options.h"
 
-int main() { run_program(grayexp::main); }
+int main(int argc, char** argv) {
+    run_program(
+        argc, argv,
+        {"grayexp", "The TORVELA black-and-white enlarger exposure calculator (records in .BWN files).", {}},
+        grayexp::main);
+}

@@ -1,4 +1,10 @@
-#include "ibmpc.h"
 #include "negaexp/negaexp.h"
+#include "options.h"
 
-int main() { run_program(negaexp::main); }
+int main(int argc, char** argv) {
+    run_program(argc, argv,
+                {"negaexp",
+                 "The TORVELA color negative exposure calculator with a filter pack (records in .CNG files).",
+                 {}},
+                negaexp::main);
+}

@@ -1,4 +1,10 @@
-#include "ibmpc.h"
+#include "options.h"
 #include "slidexp/slidexp.h"
 
-int main() { run_program(slidexp::main); }
+int main(int argc, char** argv) {
+    run_program(argc, argv,
+                {"slidexp",
+                 "The TORVELA color slide exposure calculator with a filter pack (records in .COS files).",
+                 {}},
+                slidexp::main);
+}

@@ -12,7 +12,7 @@ NAME=smoke_suite PANE=suite PROGRAMS="tvl2 grayexp slidexp negaexp"
 builddir=$(cd "$bindir/.." && pwd)
 start() {  # program, working directory
     printf 'cd "%s" || exit 1\n"%s"\necho "suite: status $?"\nexec sleep 600\n' "$2" "$1" >"$work/run.sh"
-    T -f /dev/null new-session -d -x 80 -y 25 -s suite \
+    new_session -d -x 80 -y 25 -s suite \
         "env TERM=xterm-256color TORVELA_PRINTER='$work/printer.out' sh '$work/run.sh'" ||
         fail "tmux would not start"
 }

@@ -20,6 +20,7 @@
 #include "codec_render.h"
 #include "printer.h"
 #include "tty.h"
+#include "workdir.h"
 
 namespace {
 
@@ -238,6 +239,9 @@ bool be_init() {
         (void)std::fprintf(stderr, "%s: needs a terminal to run in\n", program_invocation_short_name);
         return false;
     }
+    // A user's start: the suite's files are where tvl2.txt is, else in the
+    // suite directory. The headless back end leaves the tests' directories be.
+    if (!enter_work_dir(program_invocation_short_name, stderr)) return false;
     caps = term_caps(term_name, std::getenv("NO_COLOR"), std::getenv("TMUX"));
     mouse_ok = !std::getenv("TORVELA_NOMOUSE") && std::strcmp(term_name, "linux") != 0;
     esc_delay = esc_delay_ms(std::getenv("ESCDELAY"));
