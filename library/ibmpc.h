@@ -19,6 +19,10 @@ int scroll_lock();
 void vpoke(int seg, int offset, int cell);
 int vpeek(int seg, int offset);
 int get_char();
+// As get_char, but 0 when ms milliseconds pass without a key.
+int get_char_within(int ms);
+// The monotonic clock in milliseconds, for timing by the programs.
+long long clock_ms();
 // Mouse driver reset: -1 (0xFFFF) when a mouse is present, 0 when none.
 int mouse_reset();
 
@@ -38,6 +42,12 @@ void con_gets(char* buf, int size);
 // cursor position and shape.
 const unsigned short* screen_cells();
 int cursor_shape();
+// Hands the screen to the back end now, in the display's palette.
+void present_screen();
+// True while the darkroom palette is on (Ctrl-R at any key prompt switches it;
+// TORVELA_DISPLAY=darkroom or normal sets the default; it travels to the next
+// program). A monochrome display shows its own screens either way.
+bool darkroom_display();
 
 // Runs a program's main on the linked back end and ends the process with its result.
 [[noreturn]] void run_program(int (*program_main)());

@@ -5,19 +5,9 @@
 # command hangs ends the program at once with the terminal restored.
 # Usage: smoke_printer.sh <bindir> <datadir>
 set -u
-bindir=${1:?bindir}
-datadir=${2:?datadir}
-
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "smoke_printer: skipped (tmux is not installed)"
-    exit 0
-fi
-bindir=$(cd "$bindir" 2>/dev/null && pwd)
+NAME=smoke_printer PANE=printer PROGRAMS=grayexp
+. "$(dirname "$0")/tmux_lib.sh" "$@"
 bin="$bindir/grayexp"
-[ -x "$bin" ] || { echo "smoke_printer: FAIL: $bin is missing; build the grayexp target first"; exit 1; }
-
-NAME=smoke_printer PANE=printer
-. "$(dirname "$0")/tmux_lib.sh"
 cp "$datadir"/* "$work"/ 2>/dev/null
 
 modes() { T display -p -t printer '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_cursor_flag} #{wrap_flag}'; }
@@ -49,7 +39,7 @@ start() {
         echo "exec sleep 600"
     } >"$work/run.sh"
     rm -f "$work/pid"
-    T -f /dev/null new-session -d -x 80 -y 25 -s printer "bash '$work/run.sh'" || fail "tmux would not start"
+    new_session -d -x 80 -y 25 -s printer "bash '$work/run.sh'" || fail "tmux would not start"
     until_true shows "BLACK AND WHITE PRINTING MODULE" || fail "the main screen did not appear"
     until_true test -s "$work/pid" || fail "no process id"
 }
@@ -57,7 +47,7 @@ start() {
 stop() {
     kill -TERM "$(cat "$work/pid")" 2>/dev/null
     until_true shows "smoke: status 143" || fail "SIGTERM did not end the program"
-    T kill-server
+    stop_server
 }
 
 # --- no setting, a spooler default: UTF-8 text to lp, no raw mode
@@ -101,7 +91,7 @@ for sig in TERM:143 INT:130 HUP:129; do
     [ "$(modes)" = "0 1 0 0 1" ] || fail "SIG${sig%:*}: terminal modes not restored: $(modes) (alternate cursor mouse keypad wrap)"
     shows "smoke: shell screen" || fail "SIG${sig%:*}: the normal screen did not come back"
     kill -KILL "$(cat "$work/sleeper")" 2>/dev/null
-    T kill-server
+    stop_server
 done
 
 echo "smoke_printer: ok"

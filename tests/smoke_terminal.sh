@@ -5,24 +5,9 @@
 # it was; and tvl2 -> grayexp -> tvl2 replaces the program in place.
 # Usage: smoke_terminal.sh <bindir> <datadir>
 set -u
-bindir=${1:?bindir}
-datadir=${2:?datadir}
-
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "smoke_terminal: skipped (tmux is not installed)"
-    exit 0
-fi
-bindir=$(cd "$bindir" 2>/dev/null && pwd)
-for prog in grayexp tvl2; do
-    if [ ! -x "$bindir/$prog" ]; then
-        echo "smoke_terminal: FAIL: $bindir/$prog is missing; build the $prog target first"
-        exit 1
-    fi
-done
+NAME=smoke_terminal PANE=smoke PROGRAMS="grayexp tvl2"
+. "$(dirname "$0")/tmux_lib.sh" "$@"
 bin="$bindir/grayexp"
-
-NAME=smoke_terminal PANE=smoke
-. "$(dirname "$0")/tmux_lib.sh"
 cp "$datadir"/* "$work"/ 2>/dev/null
 
 is_screen() { [ "$(screen)" = "$1" ]; }
@@ -47,7 +32,7 @@ echo "smoke: status \$?"
 exec sleep 600
 EOF
     rm -f "$work/pid"
-    T -f /dev/null new-session -d -x 80 -y 25 -s smoke "env ${start_env:-} sh '$work/run.sh'" || fail "tmux would not start"
+    new_session -d -x 80 -y 25 -s smoke "env ${start_env:-} sh '$work/run.sh'" || fail "tmux would not start"
     until_true shows_re "BLACK AND WHITE PRINTING MODULE|MAIN MENU|smoke: status" || fail "the main screen did not appear"
     shows "smoke: status" && fail "the program ended at once"
     until_true test -s "$work/pid" || fail "no process id"
@@ -130,20 +115,20 @@ until_true is_screen "$main" || fail "no full redraw back at 80x25"
 
 kill -TERM "$(cat "$work/pid")"
 expect_restored 143
-T kill-server
+stop_server
 
 # --- second run: Ctrl-C ends the program as Ctrl-Break did
 start
 T send-keys -t smoke C-c
 expect_restored 130
-T kill-server
+stop_server
 
 # --- SIGINT and SIGHUP from outside end it as SIGTERM does (128 + signal)
 for sig in INT:130 HUP:129; do
     start
     kill -"${sig%:*}" "$(cat "$work/pid")"
     expect_restored "${sig#*:}"
-    T kill-server
+    stop_server
 done
 
 # --- a crash: the terminal comes back and the signal has its usual effect
@@ -153,7 +138,7 @@ for sig in SEGV ABRT; do
     until_true shows_re "smoke: status [1-9]" || fail "SIG$sig did not end the program"
     [ "$(modes)" = "0 1 0 0 1" ] || fail "terminal modes not restored after SIG$sig: $(modes)"
     shows "smoke: status 0" && fail "SIG$sig ended the program with status 0"
-    T kill-server
+    stop_server
 done
 
 # --- NO_COLOR: the monochrome adapter's renditions, no colour at all
@@ -162,7 +147,7 @@ coloured && fail "colours shown although NO_COLOR is set"
 T capture-pane -p -e -t smoke | grep -qF $'\e[1m' || fail "no bright (bold) text in monochrome"
 T send-keys -t smoke C-c
 expect_restored 130
-T kill-server
+stop_server
 
 # --- program replacement: the launcher starts the module, the module (F2)
 # the launcher again, each setting the terminal up anew; F2 then ends it.
@@ -177,7 +162,7 @@ shows "PRINTING MODULE" && fail "the module's screen is left behind"
 [ "$(modes)" = "1 0 1 1 0" ] || fail "modes after grayexp started the launcher: $(modes)"
 T send-keys -t smoke F2
 expect_restored 0
-T kill-server
+stop_server
 
 # --- a module that cannot be started (its exec fails): the launcher's screen
 # and the terminal's modes come back, keys still arrive, and the end restores.
@@ -194,14 +179,14 @@ until_true shows "MAIN MENU" || fail "the launcher's screen did not come back af
 [ "$(modes)" = "1 0 1 1 0" ] || fail "modes after the failed start: $(modes)"
 T send-keys -t smoke F2
 expect_restored 0
-T kill-server
+stop_server
 rm -f "$work/grayexp"
 
 # --- third run, at an interactive shell with job control: Ctrl-Z and SIGTSTP
 # stop the program with the terminal restored; after fg it sets the terminal
 # up again and repaints.
 rm -f "$work/pid"
-T -f /dev/null new-session -d -x 80 -y 25 -s smoke -c "$work" "env PS1='smoke\$ ' HISTFILE= bash --norc --noprofile -i" ||
+new_session -d -x 80 -y 25 -s smoke -c "$work" "env PS1='smoke\$ ' HISTFILE= bash --norc --noprofile -i" ||
     fail "tmux would not start"
 until_true shows 'smoke$' || fail "no shell prompt"
 T send-keys -t smoke "printf 'smoke: shell screen\\n'; sh -c 'echo \$\$ > pid; exec \"$bin\"'; echo \"smoke: status \$?\"" Enter

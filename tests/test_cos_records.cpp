@@ -192,7 +192,7 @@ TEST(CosSave, PackEnteredThroughTheFilterDialogIsStoredAfterTheRecord) {
     for (int k = 0; k < 6; ++k) EXPECT_EQ(fix::get_f32(out, 76 + 4 * k), pack[k]) << "offset " << 76 + 4 * k;
 }
 
-TEST(CosDialogs, KeyBoxesThreeToSixAreHiddenWhileADialogIsOpen) {
+TEST(CosDialogs, KeyBoxesFiveAndSixAreHiddenAndListAndLastShownWhileADialogIsOpen) {
     TempDir dir;
     dir.write("SLIDES.COS", X1);
     Script s;
@@ -204,8 +204,10 @@ TEST(CosDialogs, KeyBoxesThreeToSixAreHiddenWhileADialogIsOpen) {
         const harness::Screen sc = run.screen(k);
         EXPECT_TRUE(fix::shows(sc, " File Name Entry ")) << sc.dump();
         EXPECT_NE(sc.row(22).find(" F2 "), std::string::npos) << sc.dump();
-        for (const char* key : {" F3 ", " F4 ", " F5 ", " F6 "})
-            EXPECT_EQ(sc.row(22).find(key), std::string::npos) << key;
+        for (const char* key : {" F5 ", " F6 "}) EXPECT_EQ(sc.row(22).find(key), std::string::npos) << key;
+        EXPECT_EQ(sc.row(22).find(" F3 ") != std::string::npos, k == 0) << "LIST only when reading";
+        EXPECT_EQ(fix::shows(sc, " LIST"), k == 0);
+        EXPECT_TRUE(fix::shows(sc, " LAST"));
     }
     for (int k : {1, 3}) {
         const harness::Screen sc = run.screen(k);

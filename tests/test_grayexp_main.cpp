@@ -150,7 +150,7 @@ TEST(GrayexpMarker, MovesAndWrapsWithExactlyOneBlock) {
 }
 
 TEST(GrayexpMarker, KeysWithoutAnActionChangeNothing) {
-    const int keys[] = {'a',  'Z', '7',  ' ',  ESC, F8,  F9,  F10,       LEFT,   RIGHT,
+    const int keys[] = {'a',  'Z', '7',  ' ',  ESC, F9,  F10,       LEFT,   RIGHT,
                         HOME, END, PGUP, PGDN, TAB, BS, INS, DEL, SHIFT_TAB, CTRL_B, ALT_D};
     harness::TempDir dir;
     Script sc;

@@ -140,7 +140,7 @@ TEST(SlidexpMarker, MovesAndWrapsWithExactlyOneBlock) {
 }
 
 TEST(SlidexpMarker, KeysWithoutAnActionChangeNothing) {
-    const int idle_keys[] = {'b', 'Q', '0', ESC, F8, F9, F10, LEFT, RIGHT, HOME, END, PGUP, PGDN, TAB, DEL};
+    const int idle_keys[] = {'b', 'Q', '0', ESC, F9, F10, LEFT, RIGHT, HOME, END, PGUP, PGDN, TAB, DEL};
     harness::TempDir dir;
     Script sc;
     sc.snap();

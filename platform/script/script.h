@@ -13,6 +13,7 @@ struct Event {
         Mouse,    // a: x, b: y in cells (absolute), c: buttons
         Snap,     // record a snapshot of the screen as it stands
         Printer,  // a: printer status byte from now on
+        Wait,     // a: milliseconds that pass while the program waits
     } kind;
     int a = 0, b = 0, c = 0;
 };
@@ -27,6 +28,9 @@ struct Options {
     // In-process runs (fuzzers): the end of the script, an exit and a program
     // start throw Stopped instead of ending the process; nothing is written.
     bool in_process = false;
+    // TORVELA_DISPLAY for the run, put in the environment by setup; empty:
+    // unset, so that a setting in the shell that runs the tests stays out.
+    std::string display;
 };
 
 struct Stopped {
@@ -53,6 +57,10 @@ struct Results {
     long frames = 0;           // frames presented
     long keys_read = 0;
     long events_used = 0;  // script events consumed
+
+    std::vector<long long> bell_times;  // the scripted clock at each bell
+    long long clock_ms = 0;             // and at the end
+    std::string next_display;           // TORVELA_DISPLAY of the program exec'd ("-": unset)
 };
 bool read_results(const std::string& path, Results& out);
 
