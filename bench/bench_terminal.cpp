@@ -192,18 +192,44 @@ void bytes_per_change() {
 
 // ---- idle CPU
 
+// CPU ticks over seconds of the program in its current state, output drained.
+long ticks_over(Pty& p, int seconds) {
+    long t0 = pty_cpu_ticks(p);
+    double end = now_seconds() + seconds;
+    while (now_seconds() < end) pty_settle(p, 200, 1000);
+    return pty_cpu_ticks(p) - t0;
+}
+
+// Idle at a key prompt, with the timer window open but stopped, and with it
+// counting: only the last may use the CPU (ten wake-ups a second).
 void idle_cpu() {
     harness::TempDir dir;
     prepare(dir);
     Pty p;
     pty_start(p, bin + "/grayexp", dir.path);
     pty_settle(p);
-    long t0 = pty_cpu_ticks(p);
-    sleep(10);
-    long t1 = pty_cpu_ticks(p);
+    long long b0 = p.bytes;
+    long prompt = ticks_over(p, 10);
+    long long prompt_bytes = p.bytes - b0;
+    pty_send(p, "\x1b[B\r");  // Down Enter: the exposure time, 20.00 s
+    pty_settle(p);
+    pty_send(p, "02000\r");
+    pty_settle(p);
+    pty_send(p, "\x1b[19~");  // F8: the timer window
+    pty_settle(p);
+    b0 = p.bytes;
+    long stopped = ticks_over(p, 10);
+    long long stopped_bytes = p.bytes - b0;
+    pty_send(p, " ");
+    b0 = p.bytes;
+    long running = ticks_over(p, 10);
+    long long running_bytes = p.bytes - b0;
     kill(p.pid, SIGTERM);
     pty_wait(p);
-    std::printf("| CPU while idle at a key prompt for 10 s | %ld ticks (user + system) |\n", t1 - t0);
+    std::printf("| grayexp for 10 s | CPU ticks (user + system) | output bytes |\n|---|---|---|\n");
+    std::printf("| idle at a key prompt | %ld | %lld |\n", prompt, prompt_bytes);
+    std::printf("| timer window open, stopped | %ld | %lld |\n", stopped, stopped_bytes);
+    std::printf("| timer counting (20.00 s) | %ld | %lld |\n\n", running, running_bytes);
 }
 
 // ---- start-up
