@@ -115,6 +115,10 @@ void suspend() {
 // The terminal's character set, from the locale (LC_ALL, LC_CTYPE, LANG). The
 // programs themselves keep the C locale: their text is code page 437.
 Charset locale_charset() {
+    // A locale named for UTF-8 means a UTF-8 terminal, installed or not: no
+    // need to load it (most of the start-up's file reads).
+    Charset named = charset_of_locale_names(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    if (named == Charset::Utf8) return named;
     const char* now = std::setlocale(LC_CTYPE, nullptr);
     std::string before = now ? now : "C";
     Charset cs;

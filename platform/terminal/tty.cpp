@@ -1,7 +1,6 @@
 // The controlling terminal and the signals that must leave it usable.
 #include "tty.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,6 +11,9 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+
+// Defined only in sanitizer builds, by the sanitizer's runtime.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
 namespace {
 
@@ -125,8 +127,10 @@ void tty_setup(bool mouse, bool shapes, bool shifts) {
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    // TCSADRAIN, not TCSAFLUSH: keys typed ahead (across a program change) stay.
-    tcsetattr(fd, TCSADRAIN, &raw);
+    // TCSANOW, not TCSAFLUSH: keys typed ahead (across a program change) stay.
+    // Nor TCSADRAIN: output already written was processed as it was written,
+    // and waiting for the terminal to read it would only delay the start.
+    tcsetattr(fd, TCSANOW, &raw);
     set_up = 1;
     // Alternate screen, autowrap off, application cursor keys, cursor hidden.
     // The keypad stays numeric, as on the PC: in application mode Num Lock,
@@ -144,7 +148,7 @@ void tty_restore() {
     if (!set_up) return;
     set_up = 0;
     raw_write(restore_seq, restore_len);
-    if (have_saved) tcsetattr(fd, TCSADRAIN, &saved);
+    if (have_saved) tcsetattr(fd, TCSANOW, &saved);
 }
 
 int tty_fd() { return fd; }
@@ -169,9 +173,12 @@ void install_signal_handlers() {
     // set to be ignored stays ignored, as a shell leaves it.
     for (int sig = 1; sig < NSIG; ++sig) {
         if (!signal_ends(sig) || sig == SIGINT || sig == SIGTERM || sig == SIGHUP) continue;
-        struct sigaction now {};
-        if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
-        catch_signal(sig, on_signal, SA_RESTART);
+        // Set and look at the old action in one call (start-up pays per call); rarely undone.
+        struct sigaction sa {}, was {};
+        sa.sa_handler = on_signal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        if (sigaction(sig, &sa, &was) == 0 && was.sa_handler == SIG_IGN) sigaction(sig, &was, nullptr);
     }
     // A stack of its own, so that even a stack overflow gets the terminal back.
     static char alt_stack[64 * 1024];
@@ -189,9 +196,7 @@ void install_signal_handlers() {
     // A printer command that has ended must not kill the program: its write fails instead.
     (void)signal(SIGPIPE, SIG_IGN);
     // Present only in sanitizer builds: a sanitizer's report then ends with the terminal restored.
-    using set_death_callback = void (*)(void (*)());
-    if (void* f = dlsym(RTLD_DEFAULT, "__sanitizer_set_death_callback"))
-        reinterpret_cast<set_death_callback>(f)(restore_for_sanitizer);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(restore_for_sanitizer);
 }
 
 int signal_fd() { return sig_pipe[0]; }
