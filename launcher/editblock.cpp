@@ -86,11 +86,14 @@ void mvblock(int y, int moving) {
         delete_block();
         do_display_text = 1;
     }
-    // A copy goes in only where the lines it pushes down all stay in the buffer.
+    // A copy goes in only where the lines it pushes down all stay in the
+    // buffer; refused, it says so as a refused Enter does.
     if (room_for_lines(target, n)) {
         char* at = topptr + static_cast<std::ptrdiff_t>(target) * wwd;
         std::memmove(at + len, at, static_cast<std::size_t>(endptr - at) - len);
         std::memcpy(at, copy, len);
+    } else {
+        error_message(end_of_buffer);
     }
     delete[] copy;
     blkbeg = blkend = 0;

@@ -1,4 +1,5 @@
 // The editor's state, its key loop and the display of the buffer in its window.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -77,17 +78,22 @@ void after_command() {
     display_text();
 }
 
-void page_up(int* x, int* y) {
+// PgUp and PgDn move the window by up to 17 lines, as 17 one-line scrolls
+// would, and draw it once.
+void page_up(int*, int* y) {
     *y = 0;
-    for (int k = 0; k < wht; ++k) upward(x, y);
+    std::ptrdiff_t back = std::min<std::ptrdiff_t>(wht, (bfptr - topptr) / wwd);
+    if (back <= 0) return;
+    bfptr -= back * wwd;
+    display_text();
 }
 
-void page_down(int* x, int* y) {
-    for (int k = 0; k < wht; ++k) {
-        *y = wht - 1;
-        downward(x, y);
-    }
+void page_down(int*, int* y) {
     *y = 0;
+    std::ptrdiff_t ahead = std::min<std::ptrdiff_t>(wht, (endptr - bfptr - wsz) / wwd);
+    if (ahead <= 0) return;
+    bfptr += ahead * wwd;
+    display_text();
 }
 
 void editor_key(int c, int* x, int* y, int* tabs) {

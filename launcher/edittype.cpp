@@ -10,8 +10,6 @@ namespace tvl2 {
 
 namespace {
 
-const char* const end_of_buffer = " End of Buffer ";
-
 // A line opens after the cursor's line only where it is not one of the
 // buffer's last two lines and no text would be pushed off the buffer's end.
 bool can_open_after(int line) { return line < lines - 2 && room_for_lines(line + 1, 1); }

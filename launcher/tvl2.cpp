@@ -15,7 +15,7 @@ namespace tvl2 {
 
 const char* const cmodule[3] = {"GRAYEXP.EXE", "NEGAEXP.EXE", "SLIDEXP.EXE"};
 const char* const para_file = "tvl2.txt";
-int graphdriver = 0, graphmode = 0;
+int graphdriver = 0;
 WINDOW* wnd_main = nullptr;
 WINDOW* wnd_main_menu = nullptr;
 WINDOW* wnd_mouse = nullptr;
@@ -208,7 +208,8 @@ void exit_tvl2() {
 void start_up() {
     clear_screen();
     set_cursor_type(CURSOR_HIDDEN);
-    detect_adapter(&graphdriver, &graphmode);
+    int mode;
+    detect_adapter(&graphdriver, &mode);
     load_help("tvl2.hlp");
     wnd_main = establish_window(0, 0, 22, 80);
     if (wnd_main) {

@@ -6,16 +6,16 @@ struct WINDOW;
 
 namespace tvl2 {
 
-// Main program.
-extern const char* const cmodule[3];  // module programs by menu choice 1..3
-extern const char* const para_file;
-extern int graphdriver, graphmode;
-extern WINDOW* wnd_main;
-extern WINDOW* wnd_main_menu;
-extern WINDOW* wnd_mouse;
-extern WINDOW* wnd_version;
-extern int* isha_main_menu;
-extern int* isha_mouse;
+// Main program. Every extern below is written only by the code named in its comment.
+extern const char* const cmodule[3];  // DOS names of the module programs, by menu choice 1..3; constant
+extern const char* const para_file;   // the parameter file's name "tvl2.txt"; constant
+extern int graphdriver;               // display adapter code (7 monochrome); start_up
+extern WINDOW* wnd_main;              // the whole-screen main window; start_up
+extern WINDOW* wnd_main_menu;         // this pass's main menu; main_pass, removed at the next pass
+extern WINDOW* wnd_mouse;             // this pass's mouse-status window; main_pass, likewise
+extern WINDOW* wnd_version;           // this pass's version window; main_pass, hidden by the editor run
+extern int* isha_main_menu;           // the main menu's shadow save area; main_pass
+extern int* isha_mouse;               // the mouse-status window's shadow save area; main_pass
 
 int main();
 void start_up();   // once: main window, help file, function-key boxes
@@ -29,21 +29,41 @@ void function_key(int istate, int ikey, const char* cname);
 
 // The parameter-file editor: 600 lines of 70 characters, no line ends.
 constexpr int BUFFER_SIZE = 42000;
-extern char bf[BUFFER_SIZE];
-// Records beyond the 600th as read; written back after the edited lines.
-extern std::string overflow;
+constexpr int RECORD_SIZE = 70;  // a record of the file, a line of the buffer
+constexpr int BUFFER_LINES = BUFFER_SIZE / RECORD_SIZE;
+extern char bf[BUFFER_SIZE];  // the text being edited; load_file fills it, the editor's commands change it
+extern std::string overflow;  // records beyond the 600th as read; load_file, written back after the lines
 
-extern WINDOW* wnd;
-extern int wwd, wht, wsz, lines;
-extern char* topptr;
-extern char* endptr;
-extern char* bfptr;
-extern char* lstptr;
-extern int blkbeg, blkend;
-extern int inserting;
-extern int do_display_text;
+// Editor state, set up by text_editor at the start of every run.
+extern WINDOW* wnd;          // the editor window; text_editor
+extern int wwd;              // line length, the window's inside width (70); text_editor
+extern int wht;              // rows shown, the window's inside height (17); text_editor
+extern int wsz;              // characters shown at once, wwd * wht; text_editor
+extern int lines;            // lines of the buffer (600); text_editor
+extern char* topptr;         // start of the buffer; text_editor
+extern char* endptr;         // end of the buffer, topptr + lines * wwd; text_editor
+extern char* bfptr;          // the line shown in the window's first row; movement, find, Ctrl-Home/End
+extern char* lstptr;         // just after the last non-blank character; findlast and typing
+extern int blkbeg, blkend;   // marked block, lines counted from 1 (0: unmarked); the block commands
+extern int inserting;        // 1 in insert mode; text_editor (reset), Ins
+extern int do_display_text;  // 0 suppresses display_text; mvblock around its delete
 
 void edit_file();
+// Loads the parameter file into bf and overflow, blank when it is missing;
+// false when a file that is there could not be read whole.
+bool load_file(const char* dosname);
+// Cuts text into records as a text-mode read does: the first nlines into buf
+// (nlines * 70 characters, blank-filled), the others into rest; text is used up.
+void take_records(std::string& text, char* buf, int nlines, std::string& rest);
+enum SaveResult {
+    SAVED,
+    SAVE_FAILED,     // nothing changed: the old file is as it was
+    SAVE_PROTECTED,  // the file is one the user may not write: nothing written
+    SAVE_DAMAGED,    // writing in place failed part-way: the file holds part of the text
+};
+// Writes bf's lines up to the last one with text, then overflow, keeping
+// the file's owner, group, mode and links.
+SaveResult save_file(const char* dosname);
 void text_editor(WINDOW* wnd1, char* bf, unsigned bsize);
 void display_text();
 void disp_line(int y);
@@ -85,8 +105,9 @@ void find_text();
 void find_replace();
 
 // Helpers shared by the editor's files.
-char* line_at(int y);    // start of window row y
-int line_number(int y);  // buffer line of window row y, from 0
+constexpr const char* end_of_buffer = " End of Buffer ";  // a refused character, Enter or copy
+char* line_at(int y);                                     // start of window row y
+int line_number(int y);                                   // buffer line of window row y, from 0
 bool line_blank(const char* line);
 bool room_for_lines(int line, int n);  // n lines can open at line without pushing text off
 

@@ -176,102 +176,168 @@ static void complete_decimals(FIELD* fld, int v, int n) {
     for (int k = 0; k < 2 && v + k < n && fld->fbuff[v + k] == ' '; k++) fld->fbuff[v + k] = '0';
 }
 
+// One field being edited: its window, mask, value and where the cursor is
+// (placeholder v, mask index m). The key classes below each act on it.
+struct Edit {
+    WINDOW* wnd;
+    FIELD* fld;
+    const char* mask;
+    char* value;
+    int type;
+    int n;    // placeholders
+    int v;    // placeholder under the cursor
+    int m;    // its mask index; the mask's end when past the last
+    int del;  // 1: Del and Backspace delete
+};
+
+enum Step { GO_ON, LEAVE };
+
+static void move_to(Edit& e, int v) {
+    e.v = v;
+    e.m = mask_pos(e.mask, v);
+}
+static bool past_end(const Edit& e) { return !e.mask[e.m]; }
+
+static bool is_cursor_key(int c) { return c == BS || c == LEFT || c == DEL || c == RIGHT || c == INS; }
+
+// Backspace, Left, Del, Right and Ins. Left on the first place leaves the
+// field; Right past the last place does too.
+static Step cursor_key(Edit& e, int* c) {
+    if ((*c == BS || *c == LEFT) && e.v == 0) return *c == LEFT ? LEAVE : GO_ON;
+    if (*c == BS || *c == LEFT) {
+        move_to(e, e.v - 1);
+        if (*c == LEFT) return GO_ON;
+        *c = DEL;  // Backspace goes on to delete what it moved onto
+    }
+    if (*c == DEL) {
+        int len = value_len(e.fld);
+        if (e.del == 1 && e.v < len) {
+            memmove(e.value + e.v, e.value + e.v + 1, static_cast<size_t>(len - e.v - 1));
+            e.value[len - 1] = '\0';
+            disp_field(e.wnd, e.fld, e.m, e.v);
+        }
+        return GO_ON;
+    }
+    if (*c == RIGHT) {
+        move_to(e, e.v + 1);
+        return past_end(e) ? LEAVE : GO_ON;
+    }
+    insert_mode = !insert_mode;  // Ins
+    insert_status();
+    return GO_ON;
+}
+
+// The mask's decimal point, or -1: a number field "___.__" takes "." as its point.
+static int point_place(const Edit& e) {
+    if (e.type != 'Z') return -1;
+    const char* dot = strchr(e.mask, '.');
+    if (!dot) return -1;
+    int whole = 0;
+    for (const char* p = e.mask; p < dot; p++) whole += *p == '_';
+    return whole;
+}
+
+// "." in a currency field completes the decimals; in a number field the
+// digits before the cursor become the whole part, right-aligned and
+// zero-filled before the point, the decimals 0, the cursor on the first
+// decimal place ("12.5" gives 12.50). False when "." is no key of the field
+// here: a number field past its whole places takes it as a wrong character.
+static bool point_key(Edit& e) {
+    if (e.type == 'C') {
+        complete_decimals(e.fld, e.v, e.n);
+        right_justify(e.value);
+        disp_field(e.wnd, e.fld, 0, 0);
+        move_to(e, e.n >= 2 ? e.n - 2 : 0);
+        return true;
+    }
+    int whole = point_place(e);
+    if (whole < 0 || e.v > whole) return false;
+    char digits[16] = "";
+    int typed = e.v < value_len(e.fld) ? e.v : value_len(e.fld);
+    memcpy(digits, e.value, static_cast<size_t>(typed));
+    for (int k = 0; k < e.n; k++) e.value[k] = '0';
+    e.value[e.n] = '\0';
+    for (int k = 0; k < typed; k++) e.value[whole - typed + k] = digits[k] == ' ' ? '0' : digits[k];
+    disp_field(e.wnd, e.fld, 0, 0);
+    move_to(e, whole);
+    return true;
+}
+
+// A character for the value: checked against the field's type, then written
+// over (or inserted at) the cursor. Leaves the field after its last place.
+static Step char_key(Edit& e, int* c) {
+    bool free_text = e.type == 'A' || e.type == 'a' || e.type == 'L' || e.type == 'l';
+    if (!free_text && !is_digit(*c)) {
+        error_message("Numbers only");
+        return GO_ON;
+    }
+    if ((e.type == 'L' || e.type == 'l') && !is_alnum(*c)) {
+        error_message("Alphanumeric only");
+        return GO_ON;
+    }
+    if (*c < 1 || *c > 255) return GO_ON;
+    int len = value_len(e.fld);
+    if (insert_mode && e.v < len) {
+        // Only a full value loses its last character; a shorter one has room.
+        if (len < e.n) {
+            memmove(e.value + e.v + 1, e.value + e.v, static_cast<size_t>(len - e.v));
+            e.value[len + 1] = '\0';
+        } else {
+            memmove(e.value + e.v + 1, e.value + e.v, static_cast<size_t>(len - e.v - 1));
+        }
+        disp_field(e.wnd, e.fld, e.m, e.v);
+    }
+    // A character typed past the string end (after deletions and Right)
+    // joins the value across blanks, as the screen shows it, instead of
+    // standing unseen behind the end.
+    if (e.v > len) memset(e.value + len, ' ', static_cast<size_t>(e.v - len));
+    e.value[e.v] = static_cast<char>(*c);
+    if (e.v >= len) e.value[e.v + 1] = '\0';  // the string end was overwritten; v + 1 <= n
+    disp_field(e.wnd, e.fld, e.m, e.v);
+    move_to(e, e.v + 1);
+    if (!past_end(e)) return GO_ON;
+    *c = RIGHT;
+    return LEAVE;
+}
+
+// The value as the field's type leaves it: a date checked (-1 when wrong),
+// numbers justified, then shown.
+static int finish(Edit& e, int c) {
+    if (e.type == 'D' && c != ESC && validate_date(e.value)) return -1;
+    if (c == ESC || e.type == 'A' || e.type == 'a') return c;
+    if (e.type == 'C') complete_decimals(e.fld, e.v, e.n);
+    if (e.type == 'Z' || e.type == 'D')
+        right_justify_zero_fill(e.value);
+    else
+        right_justify(e.value);
+    data_value(e.wnd, e.fld);
+    return c;
+}
+
 int read_field(WINDOW* wnd, FIELD* fld, int del) {
     wnd = verify_wnd(wnd);
     if (!wnd || !fld) return ESC;
-    const char* mask = fld->fmask;
-    char* value = fld->fbuff;
-    int type = fld->ftype;
-    int n = placeholders(mask);
-    int v = 0;
-    int m = mask_pos(mask, v);
+    Edit e{wnd, fld, fld->fmask, fld->fbuff, fld->ftype, placeholders(fld->fmask), 0, 0, del};
+    move_to(e, 0);
     int c = RIGHT;
-    bool done = !mask[m];
-    while (!done) {
-        wcursor(wnd, fld->fcol + m, fld->frow);
+    if (past_end(e)) return finish(e, c);
+    for (;;) {
+        wcursor(wnd, fld->fcol + e.m, fld->frow);
         c = get_char();
-        if (type == 'A' || type == 'L') c = upper(c);
+        if (e.type == 'A' || e.type == 'L') c = upper(c);
         clear_message();
-        if ((c == BS || c == LEFT) && v == 0) {
-            if (c == LEFT) break;
-            continue;
-        }
-        if (c == BS || c == LEFT) {
-            m = mask_pos(mask, --v);
-            if (c == LEFT) continue;
-            c = DEL;  // Backspace goes on to delete what it moved onto
-        }
-        if (c == DEL) {
-            int len = value_len(fld);
-            if (del == 1 && v < len) {
-                memmove(value + v, value + v + 1, static_cast<size_t>(len - v - 1));
-                value[len - 1] = '\0';
-                disp_field(wnd, fld, m, v);
-            }
-            continue;
-        }
-        if (c == RIGHT) {
-            m = mask_pos(mask, ++v);
-            done = !mask[m];
-            continue;
-        }
-        if (c == INS) {
-            insert_mode = !insert_mode;
-            insert_status();
-            continue;
-        }
-        if (c == '.' && type == 'C') {
-            complete_decimals(fld, v, n);
-            right_justify(value);
-            disp_field(wnd, fld, 0, 0);
-            v = n >= 2 ? n - 2 : 0;
-            m = mask_pos(mask, v);
-            continue;
-        }
-        if (endstroke(c)) break;
-        bool free_text = type == 'A' || type == 'a' || type == 'L' || type == 'l';
-        if (!free_text && !is_digit(c)) {
-            error_message("Numbers only");
-            continue;
-        }
-        if ((type == 'L' || type == 'l') && !is_alnum(c)) {
-            error_message("Alphanumeric only");
-            continue;
-        }
-        if (c < 1 || c > 255) continue;
-        int len = value_len(fld);
-        if (insert_mode && v < len) {
-            // Only a full value loses its last character; a shorter one has room.
-            if (len < n) {
-                memmove(value + v + 1, value + v, static_cast<size_t>(len - v));
-                value[len + 1] = '\0';
-            } else {
-                memmove(value + v + 1, value + v, static_cast<size_t>(len - v - 1));
-            }
-            disp_field(wnd, fld, m, v);
-        }
-        // A character typed past the string end (after deletions and Right)
-        // joins the value across blanks, as the screen shows it, instead of
-        // standing unseen behind the end.
-        if (v > len) memset(value + len, ' ', static_cast<size_t>(v - len));
-        value[v] = static_cast<char>(c);
-        if (v >= len) value[v + 1] = '\0';  // the string end was overwritten; v + 1 <= n
-        disp_field(wnd, fld, m, v);
-        m = mask_pos(mask, ++v);
-        if (!mask[m]) {
-            c = RIGHT;
-            done = true;
-        }
+        Step step;
+        if (is_cursor_key(c))
+            step = cursor_key(e, &c);
+        else if (c == '.' && point_key(e))
+            step = GO_ON;
+        else if (endstroke(c))
+            step = LEAVE;
+        else
+            step = char_key(e, &c);
+        if (step == LEAVE) break;
     }
-    if (type == 'D' && c != ESC && validate_date(value)) return -1;
-    if (c == ESC || type == 'A' || type == 'a') return c;
-    if (type == 'C') complete_decimals(fld, v, n);
-    if (type == 'Z' || type == 'D')
-        right_justify_zero_fill(value);
-    else
-        right_justify(value);
-    data_value(wnd, fld);
-    return c;
+    return finish(e, c);
 }
 
 // True when some field can take the cursor; a template of protected fields

@@ -4,7 +4,7 @@
 #include "ibmpc.h"
 #include "services.h"
 
-void module_error(int n, const char* ownhelp, bool mono) {
+int module_error(int n, const char* ownhelp, bool mono) {
     static const char* const messages[9] = {
         "Exposure Time Entry Not Within Usable Range. [ENTER] to Try Again.",
         "Printer Not Ready. [ENTER] to Try Again.",
@@ -18,6 +18,7 @@ void module_error(int n, const char* ownhelp, bool mono) {
     };
     static const char* const topics[9] = {"err1    ", "err2    ", "err3    ", "err4    ", "err5    ",
                                           "err6    ", "err7    ", "err8    ", "err9    "};
-    if (n < 1 || n > 9) return;
-    error_window(messages[n - 1], topics[n - 1], 17, true, ENTER, "bwerr.hlp", ownhelp, mono);
+    if (n < 1 || n > 9) return 0;
+    return error_window(messages[n - 1], topics[n - 1], 17, true, ENTER, "bwerr.hlp", ownhelp, mono,
+                        n == 2 ? F2 : 0);
 }

@@ -4,4 +4,7 @@
 
 // Shows module error n (1..9) at row 17 with a shadow until Enter, then loads
 // ownhelp (the module's own help file) again. Other numbers show nothing.
-void module_error(int n, const char* ownhelp, bool mono);
+// Error 2 (printer not ready) also closes with F2, which gives up the report:
+// a printer that never becomes ready must not hold the user and the record.
+// Returns the key that closed the window (0 when none was shown).
+int module_error(int n, const char* ownhelp, bool mono);

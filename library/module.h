@@ -36,7 +36,7 @@ struct ModuleDesc {
     testprint* record;          // the module's current record (its `data`)
     const char* const* labels;  // form labels from row 2, one every second row
     int label_count;
-    const int* fkey_cols;       // columns of the F1..F7 boxes; -1: no such box
+    const int* fkey_cols;  // columns of the F1..F7 boxes; -1: no such box
     bool restore_cursor;   // exit: the normal cursor before the launcher starts
     bool last_sets_c;      // position 7: the loop puts 7 into c after its handler
 
@@ -76,6 +76,7 @@ struct ModuleState {
     WINDOW* wnd_entry;           // the dialog a handler has open, or null
     WINDOW* fkey[10];            // the F1..F10 boxes, null where none
     int graphdriver, graphmode;  // display adapter; 7 = monochrome
+    int increment;               // the stop increment of F7 and + / -, an index of stop_increments
 };
 extern ModuleState mod;
 
@@ -94,6 +95,8 @@ void module_setup(const ModuleDesc& desc);
 int module_main(const ModuleDesc& desc);
 
 bool module_mono();  // the monochrome adapter: dialogs keep the default colours
+// A one-line message window until the next key, which it takes.
+void module_message(const char* text);
 // The numbered error window with the module's own help file.
 void tvl_error(int error_number);
 // Function-key boxes: 0 delete, 1 create and show (label), 2 hide, 3 show.
@@ -117,6 +120,10 @@ void get_fstop();
 void entry_neg_size();
 void entry_proj_size();
 void entry_mag();
+// F7: the test-strip window; "+" and "-": the time one increment longer (+1)
+// or shorter (-1).
+void strip_window();
+void stop_key(int direction);
 void print_values();
 void blank_screen();
 void read_file();

@@ -3,6 +3,7 @@
 // record (F6).
 #include <cstring>
 
+#include "entry.h"
 #include "ibmpc.h"
 #include "modform.h"
 #include "module.h"
@@ -90,7 +91,9 @@ void read_file() {
 
 void save_file() {
     const ModuleDesc& desc = *mod.desc;
-    if (desc.record->neg_iden[0] == '\0' || desc.record->time == 0) {
+    // An identifier of blanks only counts as none, as the read dialog counts
+    // it: a record saved under it could never be read back.
+    if (spaces(desc.record->neg_iden) || desc.record->time == 0) {
         tvl_error(3);
         return;
     }

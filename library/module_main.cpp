@@ -19,6 +19,7 @@ static void paint_main_screen(int** et_shadow) {
     function_key(1, 6, "  SAVE");
     function_key(1, 3, " PRINT");
     function_key(1, 4, " BLANK");
+    function_key(1, 7, " STRIP");
     form_labels(mod.wnd_main, d.labels, d.label_count);
     mod.wnd_ET = times_window(mono, et_shadow);
     if (d.open_windows) d.open_windows();
@@ -69,6 +70,9 @@ static void dispatch(int key) {
     case F4: blank_screen(); break;
     case F5: read_file(); break;
     case F6: save_file(); break;
+    case F7: strip_window(); break;
+    case '+': stop_key(1); break;
+    case '-': stop_key(-1); break;
     case UP:
     case DOWN: move_marker(mod.wnd_main, &mod.pointer, key); break;
     default:

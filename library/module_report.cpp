@@ -7,7 +7,7 @@
 void print_values() {
     const ModuleDesc& desc = *mod.desc;
     const testprint& d = *desc.record;
-    wait_for_printer(tvl_error);
+    if (!wait_for_printer(tvl_error)) return;  // given up with F2: nothing printed
     report_head(desc.report_title, d.date, d.neg_iden, d.time, stop[d.fs >= 0 && d.fs <= 7 ? d.fs : 0], d.ns,
                 d.ps, d.mag);
     if (desc.report_values) desc.report_values();

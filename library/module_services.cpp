@@ -1,12 +1,19 @@
 // The module services of the printing modules: the numbered error window,
 // the function-key boxes, and the time arithmetic on the main form.
 #include "exposure.h"
+#include "ibmpc.h"
 #include "moderror.h"
 #include "modform.h"
 #include "module.h"
 #include "popup.h"
 #include "services.h"
 #include "twindow.h"
+
+void module_message(const char* text) {
+    error_message(text);
+    get_char();
+    clear_message();
+}
 
 void tvl_error(int error_number) {
     if (mod.desc) module_error(error_number, mod.desc->help_file, module_mono());

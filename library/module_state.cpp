@@ -1,6 +1,8 @@
 // The core's state: one per program, with the names every module shares.
 #include "module.h"
 
+#include "stops.h"
+
 ModuleState mod = {};
 
 const char* const stop[8] = {"f 1.4", "f 2.8", "f 4.0", "f 5.6", "f 8.0", "f 11.0", "f 16.0", "f 22.0"};
@@ -14,6 +16,7 @@ const char msk_file_name[9] = "________";
 void module_setup(const ModuleDesc& desc) {
     mod = ModuleState{};
     mod.desc = &desc;
+    mod.increment = DEFAULT_INCREMENT;
     *desc.record = testprint{};
     if (desc.clear) desc.clear();
 }

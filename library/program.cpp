@@ -1,8 +1,10 @@
 // Program files: the DOS names of the suite's programs and their replacement
 // of the running program.
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,8 @@ static bool names_program(const char* entry, const char* dosname) {
     return std::strlen(entry) == stem && strncasecmp(entry, dosname, stem) == 0;
 }
 
+// Only a file that can be started counts: a stale, non-executable DOS file
+// must not hide the real program further on.
 static bool find_in(const std::string& dir, const char* dosname, std::string& found) {
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return false;
@@ -28,7 +32,8 @@ static bool find_in(const std::string& dir, const char* dosname, std::string& fo
         if (!names_program(e->d_name, dosname)) continue;
         std::string path = (dir.empty() ? std::string(".") : dir) + "/" + e->d_name;
         struct stat st;
-        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0) {
             found = path;
             ok = true;
             break;

@@ -31,6 +31,18 @@ double finite_or_zero(double v);
 // first NUL, equals id exactly; -1 when a piece shorter than the identifier
 // (or the end of the file) comes first. The stream is left at that position.
 long find_record(FILE* fp, const char* id, int recsize);
+// The same search on a descriptor, reading block_records whole records at a
+// time from the start with no seek between them (the offset of fd is not
+// used or moved).
+long search_records(int fd, const char* id, int recsize, int block_records);
+// Records per block of the search: whole records in about REC_BLOCK_BYTES.
+constexpr int REC_BLOCK_BYTES = 256 * 1024;
+int search_block_records(int recsize);
+
+// Record files are locked while they are searched and written: a shared lock
+// for a read, an exclusive one for a save, so that two instances on one file
+// lose nothing. A lock not granted within this time gives error 4.
+constexpr int REC_LOCK_WAIT_MS = 5000;
 // Writes one record at pos and flushes it; false when any of it failed.
 bool write_record_at(FILE* fp, long pos, const unsigned char* rec, int recsize);
 // Appends one record after the last whole one: a trailing piece left by some
@@ -51,15 +63,22 @@ int file_dialog(bool reading, char* path_name, char* file_name, char* ret_neg_id
 void total_name(char* out, const char* path_name, const char* file_name, const char* ext);
 
 // Reads the first record with identifier id from the file into rec. Returns 0
-// when found, or the error to show: 4 the file cannot be opened, 5 no whole
-// record with that identifier.
+// when found, or the error to show: 4 the file cannot be opened, is no plain
+// file or stays locked by a save, 5 no whole record with that identifier.
 int read_record_file(const char* total_file_name, const char* id, unsigned char* rec, int recsize);
 // Saves rec (identifier id) into the file: replaces the first record with the
 // same identifier in place when the user chooses so in the duplicate menu,
 // else appends; a new file gets the record as its only one. Returns 0, or 4
-// when the file can be neither opened nor created or a write failed.
+// when the file can be neither opened nor created, is no plain file, stays
+// locked by another instance, or a write failed.
 int save_record_file(const char* total_file_name, const char* id, const unsigned char* rec, int recsize,
                      bool mono);
+// save_record_file with the duplicate question asked by replace(ctx) (true:
+// replace) instead of the menu. No lock is held while it runs; after a yes
+// the file is searched again, so the record that carries the identifier then
+// is replaced (or the record appended when none does any more).
+int save_record_file_with(const char* total_file_name, const char* id, const unsigned char* rec, int recsize,
+                          bool (*replace)(void* ctx), void* ctx);
 // Writes a text field of a record at the window's text cursor, up to n
 // characters or its NUL. A line feed (which would move on to the next form
 // row, or scroll the window) shows as a blank: records may come from

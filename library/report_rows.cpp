@@ -5,10 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "keys.h"
 #include "services.h"
 
-void wait_for_printer(void (*show_error)(int)) {
-    while (!printer_status()) show_error(2);
+bool wait_for_printer(void (*show_error)(int)) {
+    while (!printer_status()) {
+        show_error(2);
+        if (last_error_key() == F2) return false;
+    }
+    return true;
 }
 
 void report_printf(const char* fmt, ...) {

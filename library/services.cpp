@@ -46,8 +46,12 @@ static void put_text(WINDOW* wnd, const char* s) {
     for (; *s; s++) wputchar(wnd, static_cast<unsigned char>(*s));
 }
 
-void error_window(const char* msg, const char* topic, int row, bool shadow, int waitkey, const char* errhelp,
-                  const char* ownhelp, bool mono) {
+static int closing_key = 0;
+
+int last_error_key() { return closing_key; }
+
+int error_window(const char* msg, const char* topic, int row, bool shadow, int waitkey, const char* errhelp,
+                 const char* ownhelp, bool mono, int give_up_key) {
     // The launcher keeps its own file, which holds its error topics too.
     if (errhelp) load_help(errhelp);
     if (topic) set_help(topic, 1, 1);
@@ -69,12 +73,17 @@ void error_window(const char* msg, const char* topic, int row, bool shadow, int 
         if (msg) put_text(wnd, msg);
     }
     // Even without a window the key is awaited, so a caller's retry loop stays paced.
-    while (get_char() != waitkey) {}
+    int key = 0;
+    do {
+        key = get_char();
+    } while (key != waitkey && (give_up_key == 0 || key != give_up_key));
     if (wnd) {
         shadow_off(wnd, sha);
         delete_window(wnd);
     }
     if (errhelp && ownhelp) load_help(ownhelp);
+    closing_key = key;
+    return key;
 }
 
 WINDOW* fkey_box(int col, int key, const char* label, bool mono) {

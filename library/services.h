@@ -16,10 +16,14 @@ void date_text(char* out);
 
 // The numbered error window: message centred on a 68-column line of a
 // 70-column window at (5, row); colours by the monochrome rule; waits for
-// waitkey. With shadow it has a shadow. With errhelp non-null the help file is
-// switched to errhelp with topic selected at (1, 1) and back to ownhelp afterwards.
-void error_window(const char* msg, const char* topic, int row, bool shadow, int waitkey, const char* errhelp,
-                  const char* ownhelp, bool mono);
+// waitkey, or for give_up_key when that is not 0. With shadow it has a shadow.
+// With errhelp non-null the help file is switched to errhelp with topic
+// selected at (1, 1) and back to ownhelp afterwards. Returns the key that
+// closed it, which last_error_key() then also answers.
+int error_window(const char* msg, const char* topic, int row, bool shadow, int waitkey, const char* errhelp,
+                 const char* ownhelp, bool mono, int give_up_key = 0);
+// The key that closed the most recent error window (0 before the first).
+int last_error_key();
 
 // One function-key box: 3 x 10 at column col, row 23 (pulled to 22), double
 // frame, title " Fk ", label written with "%s"; colours by the monochrome rule.

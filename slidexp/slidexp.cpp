@@ -20,7 +20,7 @@ static const char* const labels[8] = {
     "     Filter Pack: ------------------",
 };
 
-static const int fkey_cols[7] = {0, 11, 22, 33, 49, 60, -1};  // no F7 box
+static const int fkey_cols[7] = {0, 11, 22, 33, 49, 60, 70};
 
 const ModuleDesc desc = {
     .title = " COLOR SLIDE PRINTING MODULE ",

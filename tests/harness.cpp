@@ -69,6 +69,8 @@ std::string Screen::dump() const {
 Run run(int (*program_main)(), const Script& s, const std::string& workdir, script::Options opt,
         int timeout_s) {
     TempDir results;
+    // Open to every user: a program under test may drop its privileges.
+    std::filesystem::permissions(results.path, std::filesystem::perms::all);
     opt.results_path = results.file("results");
     std::fflush(nullptr);
     pid_t pid = fork();
@@ -102,6 +104,13 @@ TempDir::~TempDir() {
 
 void TempDir::write(const std::string& name, const std::string& bytes) const {
     std::ofstream(file(name), std::ios::binary) << bytes;
+}
+
+void TempDir::program(const std::string& name) const {
+    write(name, "");
+    std::filesystem::permissions(file(name), std::filesystem::perms::owner_all |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::group_exec);
 }
 
 std::string TempDir::read(const std::string& name) const {

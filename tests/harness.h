@@ -52,6 +52,7 @@ struct TempDir {
     TempDir& operator=(const TempDir&) = delete;
     std::string file(const std::string& name) const { return path + "/" + name; }
     void write(const std::string& name, const std::string& bytes) const;
+    void program(const std::string& name) const;      // an empty file that may be executed
     std::string read(const std::string& name) const;  // "" when missing
     bool exists(const std::string& name) const;
     void copy_data(const std::string& name) const;  // a shipped file from data/

@@ -16,7 +16,7 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 bindir=$(cd "$bindir" 2>/dev/null && pwd)
 builddir=$(cd "$bindir/.." && pwd)
-for prog in tvl2 grayexp slidexp; do
+for prog in tvl2 grayexp slidexp negaexp; do
     [ -x "$bindir/$prog" ] || { echo "smoke_suite: FAIL: $bindir/$prog is missing"; exit 1; }
 done
 
@@ -82,6 +82,25 @@ until_true shows "Filter Pack Values" || fail "no filter pack window"
 screen | grep -q "Magenta -- 30" || fail "the filter pack was not taken"
 keys F2
 until_true shows "MAIN MENU" || fail "slidexp did not return to the launcher"
+
+# --- negaexp: a test print of 10 s at f 8.0 with 60Y 50M, "too magenta,
+# moderate", a save, then back
+keys Down Enter
+until_true shows "COLOR NEGATIVE PRINTING MODULE" || fail "negaexp did not start"
+keys Enter C 1 Enter
+keys Down Enter 0 1 0 0 0 Enter
+keys Down Enter Down Down Down Down Enter
+keys Down Down Down Down Enter 0 6 0 0 5 0 Enter
+until_true shows "Magenta --  50" || fail "the filter pack was not taken"
+keys F9 Down Enter Down Enter
+until_true shows "Magenta --  60" || fail "the cast did not change the pack"
+shows "13.00" || fail "the time did not follow the cast"
+screen | grep -q "f8 ----  13.00" || fail "the exposure table did not follow the cast"
+keys F6 Enter C O L O R Enter
+until_true test -s "$work/dark/COLOR.CNG" || fail "the negative was not saved"
+[ "$(stat -c %s "$work/dark/COLOR.CNG")" = 88 ] || fail "COLOR.CNG is not one record"
+keys F2
+until_true shows "MAIN MENU" || fail "negaexp did not return to the launcher"
 keys F2
 until_true shows "suite: status 0" || fail "the launcher did not end with status 0"
 T kill-server
@@ -89,8 +108,8 @@ T kill-server
 # --- an installed copy, run from a working directory without help files
 prefix="$work/prefix"
 cmake --install "$builddir" --prefix "$prefix" >/dev/null 2>&1 || fail "cmake --install failed"
-for f in bin/tvl2 bin/grayexp bin/slidexp share/torvela/tvl2.hlp share/torvela/grayexp.hlp \
-         share/torvela/slidexp.hlp share/torvela/bwerr.hlp share/torvela/tvl2.txt; do
+for f in bin/tvl2 bin/grayexp bin/slidexp bin/negaexp share/torvela/tvl2.hlp share/torvela/grayexp.hlp \
+         share/torvela/slidexp.hlp share/torvela/negaexp.hlp share/torvela/bwerr.hlp share/torvela/tvl2.txt; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 mkdir -p "$work/bare"

@@ -143,10 +143,41 @@ TEST(PrinterTest, NothingIsSentWhileThePrinterStaysNotReady) {
     TempDir dir;
     script::Options opt;
     opt.printer_status = 0x10;
-    harness::Run run = gray(Script().key(F3).key(ENTER).key(ENTER).key(ESC).key(F2).snap(), dir, opt);
+    harness::Run run = gray(Script().key(F3).key(ENTER).key(ENTER).key(ESC).key('x').snap(), dir, opt);
     EXPECT_EQ(run.r.printer, "");
     EXPECT_TRUE(run.r.ran_out);
     EXPECT_NE(fix::error_line(run.screen(0)).find("Printer Not Ready."), std::string::npos);
+}
+
+// F2 in the error-2 window gives up the report: back on the main screen as it
+// was, the record kept (a later F3 prints it), nothing sent, the module still
+// running; other keys keep the loop (above).
+TEST(PrinterTest, F2GivesUpTheReportAndKeepsTheRecord) {
+    TempDir dir;
+    fix::Bw r;
+    r.id = "ROLL 7";
+    r.time = 25;
+    r.fs = 2;
+    r.paper = "KODAK POLYMAX (SPEED 100)";
+    dir.write("NEGS.BWN", fix::bwn(r));
+    script::Options opt;
+    opt.printer_status = 0x10;
+    Script s;
+    fix::read_keys(s, "", "NEGS", "ROLL 7").snap().key(F3).snap().key(F2).snap();
+    s.printer(0x90).key(F3).snap();
+    harness::Run run = gray(s, dir, opt);
+    ASSERT_EQ(run.signal, 0);
+    ASSERT_EQ(run.snaps(), 5u);
+    EXPECT_NE(fix::error_line(run.screen(1)).find("Printer Not Ready. [ENTER] to Try Again."),
+              std::string::npos)
+        << run.screen(1).dump();
+    EXPECT_EQ(std::memcmp(run.screen(0).s.cells, run.screen(2).s.cells, sizeof run.screen(0).s.cells), 0)
+        << run.screen(2).dump();
+    EXPECT_NE(run.r.printer.find(" Negative I.D.: --------- ROLL 7\r\n"), std::string::npos);
+    EXPECT_NE(run.r.printer.find(" Exposure Time: ---------  25.00\r\n"), std::string::npos);
+    EXPECT_EQ(run.r.printer.find("TORVELA"), run.r.printer.rfind("TORVELA"));  // the later F3 only
+    EXPECT_TRUE(run.r.ran_out);
+    EXPECT_EQ(run.r.next_program, "");
 }
 
 // ---- the blank screen ----------------------------------------------------

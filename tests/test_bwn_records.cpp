@@ -83,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"case differs", A1 + B2, "a1", -1},
                       FindCase{"prefix of a stored identifier", A1 + B2, "A", -1},
                       FindCase{"stored identifier is a prefix", A1 + B2, "A12", -1},
+                      // first and last characters and length agree, the middle differs
+                      FindCase{"differs only inside", fix::bwn(rec("ROXL 7", 1)) + fix::bwn(rec("ROLL 7", 2)),
+                               "ROLL 7", REC},
                       // bytes behind the NUL carry no meaning
                       FindCase{"junk behind the NUL", fix::bwn(rec(std::string("A1\0XYZ", 6), 10)), "A1", 0},
                       // a trailing piece shorter than an identifier ends the search
@@ -617,6 +620,35 @@ TEST(Save, FileThatCannotBeOpenedOrCreatedIsErrorFourAndStaysUnchanged) {
         harness::Run run = gray(s, dir);
         EXPECT_NE(fix::error_line(run.screen(0)).find("Can Not Open or Create Data File."), std::string::npos)
             << run.screen(0).dump();
+    }
+}
+
+// A FIFO would block the open or the search for ever and a device never
+// ends: neither holds records.
+TEST(Save, FileThatIsNoPlainFileIsErrorFourAndNothingWaits) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+    } cases[] = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
+        {"link to /dev/zero", [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("NEGS.BWN", fix::bwn(rec("C3", 15)));
+        c.make(dir.file("OUT.BWN"));
+        Script s;
+        fix::read_keys(s, "", "OUT", "C3").snap().key(ENTER);
+        fix::read_keys(s, "", "NEGS", "C3");
+        fix::save_keys(s, "", "OUT").snap();
+        harness::Run run = gray(s, dir);
+        ASSERT_EQ(run.signal, 0) << c.what;
+        ASSERT_EQ(run.snaps(), 3u) << c.what;
+        for (std::size_t k : {0u, 1u})
+            EXPECT_NE(fix::error_line(run.screen(k)).find("Can Not Open or Create Data File."),
+                      std::string::npos)
+                << c.what << "\n"
+                << run.screen(k).dump();
     }
 }
 

@@ -114,6 +114,32 @@ TEST(CsReport, ErrorTwoUntilThePrinterIsReady) {
     EXPECT_EQ(run.r.printer.substr(run.r.printer.size() - 2), "\x0C\n");
 }
 
+TEST(CsReport, F2InErrorTwoGivesUpTheReportAndKeepsTheRecord) {
+    TempDir dir;
+    fix::Cs r;
+    r.id = "S1";
+    r.time = 20;
+    r.pack.mag = 30;
+    dir.write("SLIDES.COS", fix::cos(r));
+    script::Options opt;
+    opt.printer_status = 0x10;
+    Script s;
+    fix::read_keys(s, "", "SLIDES", "S1").snap().key(F3).snap().key(F2).snap();
+    s.printer(0x90).key(F3).snap();
+    harness::Run run = slide(s, dir, opt);
+    ASSERT_EQ(run.signal, 0);
+    ASSERT_EQ(run.snaps(), 5u);
+    EXPECT_NE(fix::error_line(run.screen(1)).find("Printer Not Ready."), std::string::npos)
+        << run.screen(1).dump();
+    EXPECT_EQ(std::memcmp(run.screen(0).s.cells, run.screen(2).s.cells, sizeof run.screen(0).s.cells), 0)
+        << run.screen(2).dump();
+    EXPECT_NE(run.r.printer.find(" Negative I.D.: --------- S1\r\n"), std::string::npos);
+    EXPECT_NE(run.r.printer.find(cp437("    │ Magenta -- 30     Red ----  0 │\r\n")), std::string::npos);
+    EXPECT_EQ(run.r.printer.find("TORVELA"), run.r.printer.rfind("TORVELA"));
+    EXPECT_TRUE(run.r.ran_out);
+    EXPECT_EQ(run.r.next_program, "");
+}
+
 TEST(CsBlankScreen, AnyKeyBringsBackEveryWindowCellForCell) {
     TempDir dir;
     fix::Cs r;

@@ -13,6 +13,7 @@
 #include "grayexp/grayexp.h"
 #include "harness.h"
 #include "ibmpc.h"
+#include "negaexp/negaexp.h"
 #include "slidexp/slidexp.h"
 #include "thelp.h"
 #include "tvl2.h"
@@ -79,6 +80,9 @@ const std::vector<HelpCase> help_cases = {
     {"slidexp.hlp",
      {"bwval   ", "negid   ", "time    ", "fstop   ", "ngsi    ", "prsi    ", "magfac  ", "filter  ",
       "path    ", "file    ", "negidrt "}},
+    {"negaexp.hlp",
+     {"bwval   ", "negid   ", "time    ", "fstop   ", "ngsi    ", "prsi    ", "magfac  ", "filter  ",
+      "cast    ", "amount  ", "path    ", "file    ", "negidrt "}},
     {"bwerr.hlp",
      {"err1    ", "err2    ", "err3    ", "err4    ", "err5    ", "err6    ", "err7    ", "err8    ",
       "err9    "}},
@@ -158,6 +162,16 @@ TEST(ShippedHelp, F1ShowsTheSectionOfWhereTheUserIs) {
          " LENS OPENING "},
         {"slide main screen", slidexp::main, Script().key(F1).snap(), "COLOR SLIDE PRINTING - MAIN SCREEN"},
         {"filter pack entry", slidexp::main, Script().key(UP).key(ENTER).key(F1).snap(), " FILTER PACK "},
+        {"negative main screen", negaexp::main, Script().key(F1).snap(),
+         "COLOR NEGATIVE PRINTING - MAIN SCREEN"},
+        {"negative filter pack entry", negaexp::main, Script().key(UP).key(ENTER).key(F1).snap(),
+         "cyan, each 000 to 199"},
+        {"cast menu", negaexp::main,
+         Script().key(UP).key(ENTER).keys("010").key(ENTER).key(ENTER).key(F9).key(F1).snap(),
+         "CAST - WHAT THE TEST PRINT IS TOO MUCH OF"},
+        {"amount menu", negaexp::main,
+         Script().key(UP).key(ENTER).keys("010").key(ENTER).key(ENTER).key(F9).key(ENTER).key(F1).snap(),
+         "AMOUNT OF THE CORRECTION"},
         {"main menu", tvl2::main, Script().key(F1).snap(), " TORVELA MAIN MENU "},
         {"parameter file editor", tvl2::main, Script().key(DOWN, 3).key(ENTER).key(F1).snap(),
          "PARAMETER FILE EDITOR - tvl2.txt"},

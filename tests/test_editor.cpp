@@ -1,9 +1,10 @@
 // The parameter-file editor end to end: loading and saving, the display,
 // cursor movement, typing with word wrap, tabs, Enter and deletion.
-#include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <ostream>
@@ -95,31 +96,29 @@ TEST(EditorFile, SavedFileIsByteExact) {
     EXPECT_EQ(e.saved.size(), 5u * REC);
 }
 
-// Keeps root from writing where the directory's mode forbids it.
-int main_without_dac_override() {
-    __user_cap_header_struct hdr{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct caps[2]{};
-    if (syscall(SYS_capget, &hdr, caps) == 0) {
-        caps[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        syscall(SYS_capset, &hdr, caps);
-    }
+// A file size limit below the text to save (and above what the test's own
+// results take): the save must fail before it writes anything.
+int main_with_file_size_limit() {
+    (void)signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{256 * 1024, RLIM_INFINITY};
+    (void)setrlimit(RLIMIT_FSIZE, &limit);
     return tvl2::main();
 }
 
-TEST(EditorFile, FailedSaveKeepsTheOldFileAndSaysSo) {
+TEST(EditorFile, FailedSaveKeepsTheOldFileAndTheEditsAndSaysSo) {
     TempDir dir;
-    std::string old = records({"PARAMETER FILE", "VERSION 2.0"});
+    std::string old = records({"PARAMETER FILE", "VERSION 2.0"}) + numbered(15000);
     dir.write("tvl2.txt", old);
-    chmod(dir.path.c_str(), 0555);
     Script s;
-    s.key(UP).key(ENTER).keys("CHANGED").key(ESC).snap().key('q').snap().key(F2);
-    harness::Run r = harness::run(main_without_dac_override, s, dir.path);
-    chmod(dir.path.c_str(), 0755);
-    ASSERT_EQ(r.snaps(), 3u);
+    s.key(UP).key(ENTER).keys("CHANGED").key(ESC).snap().key('q').snap();
+    s.key(UP).key(ENTER).snap().key(ESC).key('q').key(F2);  // the edits are there for another try
+    harness::Run r = harness::run(main_with_file_size_limit, s, dir.path);
+    ASSERT_EQ(r.snaps(), 4u);
     EXPECT_EQ(r.screen(0).text(33, 19, 46), "Parameter file not saved, the old file is kept")
         << r.screen(0).dump();
     EXPECT_NE(r.screen(0).row(18).find(" ERROR! "), std::string::npos);
     EXPECT_EQ(r.screen(1).text(33, 19, 46).find("Parameter"), std::string::npos) << "the next key removes it";
+    EXPECT_EQ(shown_line(r.screen(2), 0), rec("CHANGEDER FILE")) << r.screen(2).dump();
     EXPECT_EQ(dir.read("tvl2.txt"), old);
     EXPECT_EQ(r.r.status, 0);
 }
@@ -276,6 +275,54 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr},
         MoveCase{"EnterInOverwriteModeMovesOnly", records({"abcdefghij", "second"}),
                  Script().key(RIGHT, 5).key(ENTER), 0, 1, nullptr}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// PgDn and PgUp draw the window once; what they show must be what 17
+// one-line scrolls show: the same cells, attributes and cursor.
+struct PageCase {
+    const char* name;
+    int lines;
+    Script before;
+    int key;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorPage : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(EditorPage, ShowsWhatSeventeenOneLineScrollsShow) {
+    const PageCase& c = GetParam();
+    script::Options mono;  // marked lines differ in colour only on monochrome
+    mono.monochrome = true;
+    Script paged = c.before, scrolled = c.before;
+    paged.key(c.key);
+    if (c.key == PGDN)
+        scrolled.key(CTRL_B).key(DOWN, 17).key(CTRL_T);
+    else
+        scrolled.key(CTRL_T).key(UP, 17);
+    Edit a = edit(numbered(c.lines), paged, mono);
+    Edit b = edit(numbered(c.lines), scrolled, mono);
+    const Screen pa = a.editor(), sc = b.editor();
+    EXPECT_EQ(pa.dump(), sc.dump());
+    for (int k = 0; k < 2000; ++k)
+        ASSERT_EQ(pa.s.cells[k], sc.s.cells[k]) << "cell " << k % 80 << "," << k / 80;
+    EXPECT_EQ(pa.s.cur_x, sc.s.cur_x);
+    EXPECT_EQ(pa.s.cur_y, sc.s.cur_y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditorPage,
+    ::testing::Values(
+        PageCase{"PgDnFromTheTop", 60, Script().key(RIGHT, 4), PGDN},
+        PageCase{"PgDnWithAMarkedBlockAcrossThePage", 60,
+                 Script().key(DOWN, 10).key(F5).key(DOWN, 12).key(F6).key(RIGHT, 7), PGDN},
+        PageCase{"PgDnWithFewerThan17LinesLeft", 600, Script().key(PGDN, 34).key(DOWN, 3), PGDN},
+        PageCase{"PgDnOnTheLastPage", 600, Script().key(PGDN, 40), PGDN},
+        PageCase{"PgUpFromTheMiddle", 120, Script().key(PGDN, 3).key(DOWN, 5).key(RIGHT, 9), PGUP},
+        PageCase{"PgUpWithFewerThan17LinesBefore", 120, Script().key(DOWN, 16).key(DOWN, 5), PGUP},
+        PageCase{"PgUpAtTheTop", 60, Script().key(DOWN, 4), PGUP},
+        PageCase{"PgUpWithAMarkedBlock", 120, Script().key(PGDN, 2).key(F5).key(DOWN, 3).key(F6).key(DOWN, 2),
+                 PGUP}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---- Typing ----------------------------------------------------------------

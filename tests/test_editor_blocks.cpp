@@ -115,19 +115,41 @@ INSTANTIATE_TEST_SUITE_P(
                     then(marked(10, 12), Script().key(F10).key(F9)), lines_of(range(1, 30)), 1},
         CommandCase{"CopyNearTheEndOfTheBufferInsertsNothing", lines_of(range(1, 600)),
                     then(marked(1, 2), Script().key(PGDN, 40).key(CTRL_B).key(F8)), lines_of(range(1, 600)),
-                    0},
+                    1},
         CommandCase{"CopyFillingTheBufferExactly", lines_of(range(1, 598)),
                     then(marked(1, 2), Script().key(PGDN, 40).key(CTRL_B).key(UP, 10).key(F8)),
                     lines_of(join({range(1, 589), range(1, 2), range(590, 598)})), 0},
         CommandCase{"CopyThatWouldPushTextOffTheBufferInsertsNothing", lines_of(range(1, 599)),
                     then(marked(1, 2), Script().key(PGDN, 40).key(UP, 5).key(F8)), lines_of(range(1, 599)),
-                    0}),
+                    1}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EditorBlock, CopyIntoItselfSaysSo) {
     Edit e = edit(lines_of(range(1, 30)), then(marked(10, 12), Script().key(UP).key(F8)));
     EXPECT_EQ(e.editor().text(44, 19, 35), "Can't move/copy a block into itself") << e.editor().dump();
     EXPECT_GE(e.run.r.bells, 1);
+}
+
+// A copy the buffer has no room for is refused as Enter refuses a split:
+// the message shows, the text stays, the next key removes the message.
+TEST(EditorBlock, CopyRefusedForWantOfRoomSaysEndOfBuffer) {
+    struct {
+        const char* name;
+        int lines;
+        Script keys;
+    } cases[] = {
+        {"block would pass the buffer's end", 600, Script().key(PGDN, 40).key(CTRL_B)},
+        {"text would be pushed off the end", 599, Script().key(PGDN, 40).key(UP, 5)},
+    };
+    for (auto& c : cases) {
+        std::string file = lines_of(range(1, c.lines));
+        Edit e = edit(file, then(then(marked(1, 2), c.keys), Script().key(F8).snap().key(HOME)));
+        EXPECT_EQ(e.run.screen(0).text(51, 19, 15), " End of Buffer ") << c.name << "\n"
+                                                                       << e.run.screen(0).dump();
+        EXPECT_NE(e.run.screen(0).row(18).find(" ERROR! "), std::string::npos) << c.name;
+        EXPECT_EQ(e.run.screen(1).text(51, 19, 15).find("End of Buffer"), std::string::npos) << c.name;
+        EXPECT_EQ(e.saved, file) << c.name;
+    }
 }
 
 TEST(EditorBlock, MarkedLinesShowInTheAccentColourOnlyOnMonochrome) {

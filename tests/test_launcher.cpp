@@ -166,7 +166,7 @@ TEST_P(LauncherStartsModule, ClearsTheScreenAndReplacesItselfByTheProgram) {
     const PresentModule& m = GetParam();
     TempDir dir;
     dir.write("tvl2.txt", sample);
-    dir.write(m.file, "");
+    dir.program(m.file);
     harness::Run r = harness::run(tvl2::main, Script().key(DOWN, m.choice - 1).key(ENTER), dir.path);
     EXPECT_EQ(r.r.next_program, m.file);
     EXPECT_EQ(r.r.status, 0);

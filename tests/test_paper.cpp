@@ -373,6 +373,28 @@ TEST(PaperRecords, SpeedOffTheScaleIsRefusedWithErrorNine) {
     EXPECT_EQ(shown(r.screen(2), 18), "C");
 }
 
+TEST(PaperRecords, SpeedOffTheScaleIsRefusedWithoutATimeTooAndLocksNothing) {
+    // Taken silently before a time was set, speed 5 would refuse every later
+    // choice: no time could ever move away from it.
+    std::vector<std::string> file = head();
+    file.insert(file.end(), {"1", "ODD PAPER", "+A, 100", "+B, 5", "+C, 200"});
+    Form f;
+    choose(f, 2, 2).snap().key(ENTER).snap();
+    f.time("01000");
+    choose(f, 2, 3).snap();
+    choose(f, 2, 1).snap();
+    harness::Run r = run(f, file);
+    EXPECT_TRUE(form::error_shown(r.screen(0), ERR9)) << r.screen(0).dump();
+    EXPECT_EQ(shown(r.screen(1), 16), "") << "no paper yet: the form shows none";
+    EXPECT_EQ(shown(r.screen(1), 18), "");
+    // The next choices are taken: the first records its speed, the second moves from it.
+    EXPECT_FALSE(form::error_shown(r.screen(2), ERR9)) << r.screen(2).dump();
+    EXPECT_EQ(shown(r.screen(2), 18), "C");
+    EXPECT_EQ(shown(r.screen(2), 6), "10.00");
+    EXPECT_EQ(shown(r.screen(3), 18), "A");
+    EXPECT_EQ(shown(r.screen(3), 6), "20.03");
+}
+
 // ---- file errors ----
 
 TEST(PaperFile, FileErrorsAreWrittenOnTheScreen) {

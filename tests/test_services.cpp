@@ -146,6 +146,7 @@ struct ErrCall {
     int waitkey = ENTER;
     bool mono = false;
     bool switch_help = false;
+    int give_up = 0;
 };
 ErrCall err;
 
@@ -154,13 +155,15 @@ int run_error() {
     int drv, mode;
     detect_adapter(&drv, &mode);
     if (err.switch_help) load_help("own.hlp");
-    error_window(err.msg, "err1    ", err.row, err.shadow, err.waitkey,
-                 err.switch_help ? "bwerr.hlp" : nullptr, err.switch_help ? "own.hlp" : nullptr, drv == 7);
+    int key = error_window(err.msg, "err1    ", err.row, err.shadow, err.waitkey,
+                           err.switch_help ? "bwerr.hlp" : nullptr, err.switch_help ? "own.hlp" : nullptr,
+                           drv == 7, err.give_up);
     if (err.switch_help) {
         set_help("mine    ", 1, 1);
         return get_char();
     }
-    return 0;
+    // The closing key, as returned and as remembered for the caller's caller.
+    return key == last_error_key() ? key : 1;
 }
 
 TEST(ErrorWindow, MessageCentredOnItsLine) {
@@ -220,22 +223,25 @@ TEST(ErrorWindow, LauncherFormAtRow18WithoutShadow) {
     EXPECT_EQ(s.attr(6, 21), (6 + 21) % 127 + 1);
 }
 
-TEST(ErrorWindow, OnlyTheWaitKeyDismisses) {
+TEST(ErrorWindow, OnlyTheWaitKeyOrTheGiveUpKeyDismisses) {
     struct {
-        int waitkey;
+        int waitkey, give_up, closing;
         std::vector<int> others;
     } cases[] = {
-        {ENTER, {ESC, F2, 'a', 'A', ' ', F10}},
-        {F2, {ENTER, ESC, 'a', F1, F3}},
+        {ENTER, 0, ENTER, {ESC, F2, 'a', 'A', ' ', F10}},
+        {F2, 0, F2, {ENTER, ESC, 'a', F1, F3}},
+        {ENTER, F2, F2, {ESC, 'a', F3, F10}},
+        {ENTER, F2, ENTER, {ESC, 'q'}},
     };
     for (auto& c : cases) {
         err = ErrCall{kErr2, 17, true, c.waitkey};
+        err.give_up = c.give_up;
         body = run_error;
         Script s;
         for (int k : c.others) s.key(k);
-        s.snap().key(c.waitkey);
+        s.snap().key(c.closing);
         auto r = run(s);
-        EXPECT_EQ(r.r.status, 0) << c.waitkey;
+        EXPECT_EQ(r.r.status, c.closing) << c.waitkey;
         EXPECT_FALSE(r.r.ran_out) << c.waitkey;
         EXPECT_EQ(r.screen(0).text(31, 17, 17), " ERROR CONDITION ") << c.waitkey;
         // Gone, and the screen under it and its shadow is back.

@@ -8,6 +8,7 @@
 
 #include "grayexp/grayexp.h"
 #include "harness.h"
+#include "negaexp/negaexp.h"
 #include "slidexp/slidexp.h"
 #include "tvl2.h"
 
@@ -67,6 +68,9 @@ void expect_whole_records(const std::string& dir) {
         if (ext == ".COS") {
             EXPECT_EQ(size % 100, 0u) << e.path();
         }
+        if (ext == ".CNG") {
+            EXPECT_EQ(size % 88, 0u) << e.path();
+        }
         if (e.path().filename() == "tvl2.txt") {
             EXPECT_EQ(size % 70, 0u) << e.path();
         }
@@ -83,10 +87,10 @@ class Storm : public ::testing::TestWithParam<std::tuple<StormCase, unsigned>> {
 TEST_P(Storm, EndsCleanlyAndKeepsRecordsWhole) {
     auto [pc, seed] = GetParam();
     harness::TempDir dir;
-    for (const char* f : {"tvl2.txt", "tvl2.hlp", "grayexp.hlp", "slidexp.hlp", "bwerr.hlp"})
+    for (const char* f : {"tvl2.txt", "tvl2.hlp", "grayexp.hlp", "slidexp.hlp", "negaexp.hlp", "bwerr.hlp"})
         if (std::filesystem::exists(harness::data_dir() + "/" + f)) dir.copy_data(f);
     // The programs can start each other.
-    for (const char* prog : {"tvl2", "grayexp", "slidexp"}) dir.write(prog, "");
+    for (const char* prog : {"tvl2", "grayexp", "slidexp", "negaexp"}) dir.program(prog);
     constexpr int kKeys = 10000;
     Script all = storm(seed, kKeys);
     // A storm that starts another program goes on in that program with the
@@ -111,6 +115,8 @@ TEST_P(Storm, EndsCleanlyAndKeepsRecordsWhole) {
             program = grayexp::main;
         else if (next == "slidexp")
             program = slidexp::main;
+        else if (next == "negaexp")
+            program = negaexp::main;
         else
             break;
     }
@@ -123,7 +129,8 @@ std::string name_of(const ::testing::TestParamInfo<Storm::ParamType>& info) {
 INSTANTIATE_TEST_SUITE_P(Programs, Storm,
                          ::testing::Combine(::testing::Values(StormCase{"tvl2", tvl2::main},
                                                               StormCase{"grayexp", grayexp::main},
-                                                              StormCase{"slidexp", slidexp::main}),
+                                                              StormCase{"slidexp", slidexp::main},
+                                                              StormCase{"negaexp", negaexp::main}),
                                             ::testing::Values(1u, 2u, 3u, 4u, 5u)),
                          name_of);
 

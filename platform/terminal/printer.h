@@ -1,10 +1,16 @@
-// The printer of the terminal back end: a byte stream sent unchanged to a
-// device, a command's input or a file, chosen by TORVELA_PRINTER.
+// The printer of the terminal back end: chosen by TORVELA_PRINTER, a byte
+// stream sent unchanged to a device, a command's input or a file, or, for
+// the spooler's default printer, the same report as UTF-8 text.
 #pragma once
 #include <cstddef>
 #include <string>
 
-enum class PrinterKind { Device, Pipe, File };
+enum class PrinterKind {
+    Device,   // code page 437 bytes to a device path
+    Pipe,     // code page 437 bytes to a shell command's input
+    File,     // code page 437 bytes appended to a file
+    Spooler,  // UTF-8 text to the spooler's command (its text filter prints it)
+};
 
 struct PrinterTarget {
     PrinterKind kind;
@@ -27,11 +33,40 @@ int pc_printer_status(int lp_status);
 // that cannot answer it (EIO, ENODEV: hung or gone) is not.
 int pc_status_without_answer(int err);
 
+// Code page 437 report bytes as the text that a spooler's text filter
+// prints: UTF-8 glyphs, carriage return, line feed and form feed kept as
+// controls. A line feed right after a form feed is held back (in lf_held)
+// until more follows: at the end of a job it would start an empty page.
+struct SpoolerText {
+    bool after_ff = false;
+    bool lf_held = false;
+};
+void spooler_text(const char* bytes, std::size_t n, SpoolerText& state, std::string& out);
+
+// Whether /bin/sh can start command: false only when its program (the first
+// word after variable settings) is a plain name that the shell does not know
+// or a path that cannot be run, or when there is no program at all.
+bool shell_can_start(const std::string& command);
+
+// While the printer waits (for a device, a command, the spooler), fd is
+// watched too: when it becomes readable, on_ready is called (it may end the
+// program), and the wait goes on.
+void printer_watch(int fd, void (*on_ready)());
+
+// Every job, from its first byte to its end, takes at most this long; what
+// does not get through by then is dropped.
+constexpr int PRINTER_JOB_BOUND_MS = 8000;
+
 // The printer in use; chosen from the environment on first use unless set here.
 void printer_use(const PrinterTarget& t);
-// PC status byte: 0x90 when ready, anything else when not.
+// PC status byte: 0x90 when ready, anything else when not (a command that
+// cannot be started, a device or pipe with no room, an earlier job's command
+// still running).
 int printer_port_status();
 void printer_port_write(const void* bytes, std::size_t n);
 // Ends the current job: a command's input is closed (and the command waited
-// for), a file or device closed. The next write starts a new job.
+// for, within the job's bound), a file or device closed. The next write
+// starts a new job.
 void printer_port_close();
+// Ends the current job at once, waiting for nothing (the program is ending).
+void printer_port_abandon();

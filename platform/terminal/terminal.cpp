@@ -194,6 +194,8 @@ bool be_init() {
     mouse_ok = !std::getenv("TORVELA_NOMOUSE") && std::strcmp(term_name, "linux") != 0;
     esc_delay = esc_delay_ms(std::getenv("ESCDELAY"));
     install_signal_handlers();
+    // A printer that makes the program wait still lets a signal end it at once.
+    printer_watch(signal_fd(), handle_signals);
     (void)std::atexit(restore_at_exit);
     tty_setup(mouse_ok, caps.cursor_shape);
     tty_size(&term_cols, &term_rows);
@@ -312,7 +314,7 @@ void be_exec(const char* path) {
 }
 
 void be_exit(int status) {
-    printer_port_close();
+    printer_port_abandon();  // a job cut short by a signal is not waited for
     tty_restore();
     (void)std::fflush(nullptr);
     std::exit(status);

@@ -1,0 +1,161 @@
+// Loading the parameter file into the editor's buffer: the file is read in
+// large blocks and cut into records in memory, by the same text-mode rules
+// as a line-by-line read ("\r" dropped, byte 26 ends the file, a record ends
+// after 70 characters or at a line feed, a NUL cuts the rest of its record).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "dosfile.h"
+#include "tvl2.h"
+
+namespace tvl2 {
+
+namespace {
+
+constexpr auto RECORD = static_cast<std::size_t>(RECORD_SIZE);
+constexpr std::size_t BLOCK = 1 << 16;
+
+// The whole file up to its first byte 26 (nothing after it is ever read).
+// False on a read error.
+bool read_text(int fd, std::string& data) {
+    struct stat st;
+    std::size_t want = BLOCK;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        want = static_cast<std::size_t>(st.st_size) + 1;  // + 1: the read that sees the end
+    data.clear();
+    std::size_t have = 0;
+    for (;;) {
+        if (data.size() - have < BLOCK / 2) data.resize(std::max(have + want, data.size() * 2));
+        ssize_t n = read(fd, data.data() + have, data.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        const void* eof = std::memchr(data.data() + have, 26, static_cast<std::size_t>(n));
+        if (eof) {
+            have = static_cast<std::size_t>(static_cast<const char*>(eof) - data.data());
+            break;
+        }
+        have += static_cast<std::size_t>(n);
+    }
+    data.resize(have);
+    return true;
+}
+
+// Walks the text record by record. Between the bytes that need care (NUL,
+// line feed, carriage return) the records are plain 70-byte runs, taken whole.
+class Records {
+public:
+    explicit Records(const std::string& text) : p_(text.data()), end_(text.data() + text.size()) {
+        for (int k = 0; k < 3; ++k) next_[k] = find(k);
+    }
+
+    // Whole plain records from here on before the next byte that needs care.
+    std::size_t plain_ahead() {
+        const char* special = end_;
+        for (int k = 0; k < 3; ++k) {
+            if (next_[k] < p_) next_[k] = find(k);
+            special = std::min(special, next_[k]);
+        }
+        return static_cast<std::size_t>(special - p_) / RECORD;
+    }
+    const char* at() const { return p_; }
+    void skip(std::size_t records) { p_ += records * RECORD; }
+    bool done() const { return p_ >= end_; }
+
+    // The next record the slow way, as a line-by-line read takes it: up to 70
+    // characters without "\r", ending after a line feed, then cut at a NUL.
+    // False when no character is left.
+    bool take(char* out, std::size_t* len) {
+        std::size_t n = 0;
+        while (n < RECORD && p_ < end_) {
+            char c = *p_++;
+            if (c == '\r') continue;
+            out[n++] = c;
+            if (c == '\n') break;
+        }
+        if (n == 0) return false;
+        const void* nul = std::memchr(out, '\0', n);
+        *len = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - out) : n;
+        return true;
+    }
+
+private:
+    static constexpr char care[3] = {'\0', '\n', '\r'};
+    const char* find(int k) const {
+        const void* hit = std::memchr(p_, care[k], static_cast<std::size_t>(end_ - p_));
+        return hit ? static_cast<const char*>(hit) : end_;
+    }
+    const char* p_;
+    const char* end_;
+    const char* next_[3];
+};
+
+// One record into its line of the buffer: the line feed that ends it is not
+// text and becomes a blank.
+void put_line(char* line, const char* rec, std::size_t len) {
+    std::memcpy(line, rec, len);
+    if (len > 0 && rec[len - 1] == '\n') line[len - 1] = ' ';
+}
+
+}  // namespace
+
+void take_records(std::string& text, char* buf, int nlines, std::string& rest) {
+    std::memset(buf, ' ', static_cast<std::size_t>(nlines) * RECORD);
+    Records r(text);
+    char rec[RECORD];
+    std::size_t len = 0;
+    int n = 0;
+    while (n < nlines && !r.done()) {
+        std::size_t plain = std::min(r.plain_ahead(), static_cast<std::size_t>(nlines - n));
+        if (plain > 0) {
+            std::memcpy(buf + static_cast<std::size_t>(n) * RECORD, r.at(), plain * RECORD);
+            r.skip(plain);
+            n += static_cast<int>(plain);
+            continue;
+        }
+        if (!r.take(rec, &len)) break;
+        put_line(buf + static_cast<std::size_t>(n) * RECORD, rec, len);
+        ++n;
+    }
+    // The records beyond the buffer are kept as read, line feeds included:
+    // compacted to the front of the text itself, which then becomes the rest.
+    std::size_t out = 0;
+    while (!r.done()) {
+        std::size_t plain = r.plain_ahead();
+        if (plain > 0) {
+            std::memmove(text.data() + out, r.at(), plain * RECORD);
+            out += plain * RECORD;
+            r.skip(plain);
+            continue;
+        }
+        if (!r.take(rec, &len)) break;
+        std::memcpy(text.data() + out, rec, len);  // never ahead of what was read
+        out += len;
+    }
+    text.resize(out);
+    rest = std::move(text);
+}
+
+bool load_file(const char* dosname) {
+    std::memset(bf, ' ', sizeof bf);
+    overflow.clear();
+    char path[4096];
+    if (!dos_path(dosname, path, sizeof path) || !path[0]) return true;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    std::string text;
+    bool ok = read_text(fd, text);
+    (void)close(fd);  // read only: everything it could fail on is behind us
+    if (!ok) return false;
+    take_records(text, bf, BUFFER_LINES, overflow);
+    return true;
+}
+
+}  // namespace tvl2

@@ -1,0 +1,60 @@
+// NEGAEXP as the core sees it: its titles, files, form, filter pack and F9.
+#include "negaexp.h"
+
+#include "cast.h"
+#include "filter.h"
+#include "ibmpc.h"
+#include "module.h"
+#include "records.h"
+#include "report.h"
+#include "state.h"
+
+namespace negaexp {
+
+static const char* const labels[8] = {
+    "     Date: ---------------",
+    "     Negative ID: --------",
+    "     Exposure Time: ------        seconds",
+    "     Lens Opening: -------",
+    "     Negative Size: ------        inches",
+    "     Projection Size: ----        inches",
+    "     Magnification: ------",
+    "     Filter Pack: ------------------",
+};
+
+static const int fkey_cols[7] = {0, 11, 22, 33, 49, 60, 70};
+
+static bool main_key(int key) {
+    if (key != F9) return false;
+    correct_cast();
+    return true;
+}
+
+const ModuleDesc desc = {
+    .title = " COLOR NEGATIVE PRINTING MODULE ",
+    .report_title = "COLOR NEGATIVE PRINTING MODULE",
+    .help_file = "negaexp.hlp",
+    .ext = ".CNG",
+    .record_size = CNG_RECORD,
+    .record = &data,
+    .labels = labels,
+    .label_count = 8,
+    .fkey_cols = fkey_cols,
+    .restore_cursor = false,
+    .last_sets_c = true,
+    .clear = clear_state,
+    .open_windows = open_filter_window,
+    .close_windows = close_filter_window,
+    .show_windows = show_filter_window,
+    .last_entry = entry_filter,
+    .encode_rest = encode_pack,
+    .decode_rest = decode_pack,
+    .show_rest = show_pack,
+    .report_values = nullptr,
+    .report_tail = report_pack,
+    .main_key = main_key,
+};
+
+int main() { return module_main(desc); }
+
+}  // namespace negaexp

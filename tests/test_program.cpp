@@ -1,0 +1,104 @@
+// Program lookup: the DOS names of the suite's programs, found in the working
+// directory and then beside the running program, as executable files only.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "tvl2.h"
+
+namespace {
+
+using harness::Script;
+using harness::TempDir;
+
+struct File {
+    const char* name;
+    bool executable;
+};
+
+struct LookupCase {
+    const char* name;
+    std::vector<File> here;    // in the working directory
+    std::vector<File> beside;  // beside the running program
+    const char* started;       // the program file started; "" for none
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+
+void put(const TempDir& dir, const File& f) {
+    if (f.executable)
+        dir.program(f.name);
+    else
+        dir.write(f.name, "MZ");  // a DOS program left behind
+}
+
+// A module leaving for the launcher.
+int start_launcher() {
+    exec_program("TVL2.EXE");
+    return 1;
+}
+
+class ProgramLookup : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(ProgramLookup, StartsOnlyAnExecutableFile) {
+    const LookupCase& c = GetParam();
+    TempDir here, beside;
+    for (const File& f : c.here) put(here, f);
+    for (const File& f : c.beside) put(beside, f);
+    script::Options opt;
+    opt.self_dir = beside.path;
+    harness::Run r = harness::run(start_launcher, Script(), here.path, opt);
+    EXPECT_EQ(r.r.next_program, c.started);
+    EXPECT_EQ(r.r.status, *c.started ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProgramLookup,
+    ::testing::Values(
+        LookupCase{"StaleDosFileBesideTheProgram", {{"TVL2.EXE", false}, {"tvl2", true}}, {}, "tvl2"},
+        LookupCase{"StaleDosFileDoesNotHideTheProgramBesideTheRunningOne",
+                   {{"TVL2.EXE", false}},
+                   {{"TVL2", true}},
+                   "TVL2"},
+        LookupCase{"OnlyAStaleDosFile", {{"TVL2.EXE", false}}, {}, ""},
+        LookupCase{"ExecutableDosNameIsStarted", {{"TVL2.EXE", true}}, {}, "TVL2.EXE"},
+        LookupCase{"WorkingDirectoryFirst", {{"tvl2", true}}, {{"TVL2", true}}, "tvl2"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ProgramLookup, DirectoryOfTheNameIsNoProgram) {
+    TempDir here;
+    std::filesystem::create_directory(here.file("tvl2"));
+    std::filesystem::permissions(here.file("tvl2"), std::filesystem::perms::all);
+    here.program("Tvl2.Exe");
+    harness::Run r = harness::run(start_launcher, Script(), here.path);
+    EXPECT_EQ(r.r.next_program, "Tvl2.Exe");
+}
+
+// The launcher's menu: a stale "GRAYEXP.EXE" is no module, the real one starts.
+TEST(ProgramLookup, LauncherStartsTheModuleBehindAStaleDosFile) {
+    const std::string param = std::string(70, ' ') + "VERSION" + std::string(63, ' ');
+    struct {
+        std::vector<File> files;
+        const char* started;
+    } cases[] = {
+        {{{"GRAYEXP.EXE", false}, {"grayexp", true}}, "grayexp"},
+        {{{"GRAYEXP.EXE", false}}, ""},
+    };
+    for (auto& c : cases) {
+        TempDir here;
+        here.write("tvl2.txt", param);
+        for (const File& f : c.files) put(here, f);
+        harness::Run r = harness::run(tvl2::main, Script().key(ENTER).snap().key(F2), here.path);
+        EXPECT_EQ(r.r.next_program, c.started);
+        if (!*c.started) {
+            EXPECT_NE(r.screen(0).row(19).find("No Black and White Printing Module."), std::string::npos)
+                << r.screen(0).dump();
+        }
+    }
+}
+
+}  // namespace
