@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <tuple>
 
 #include "grayexp/grayexp.h"
 #include "harness.h"
+#include "negaexp/negaexp.h"
 #include "record_fixtures.h"
 #include "slidexp/slidexp.h"
 
@@ -29,7 +31,8 @@ struct Module {
     const char* help_file;     // the module's own help file
     const char* ext;           // data file extension
     int record_size;           // bytes of one record
-    int fkey_col[7];           // screen columns of the F1..F7 boxes, -1 where none
+    int fkey_col[7];           // screen columns of the F1..F7 boxes
+    int own_key;               // a main-screen key of the module's own, 0 where none
     const char* last_label;    // form text row 16, marker position 7
     const char* row18_label;   // form text row 18 below the box, null: an empty row
     int own_window_x;          // first column of a window of the module's own on screen rows 14..18, else 80
@@ -62,6 +65,11 @@ inline std::string cos_record(const fix::Common& c, bool alt) {
     return fix::common(c) + fix::cos_pack(p);
 }
 
+inline std::string cng_record(const fix::Common& c, bool alt) {
+    return fix::common(c) +
+           (alt ? fix::f32(0) + fix::f32(15) + fix::f32(199) : fix::f32(60) + fix::f32(50) + fix::f32(0));
+}
+
 inline const Module modules[] = {
     {
         .name = "grayexp",
@@ -73,6 +81,7 @@ inline const Module modules[] = {
         .ext = ".BWN",
         .record_size = 189,
         .fkey_col = {0, 11, 22, 33, 48, 59, 70},
+        .own_key = 0,
         .last_label = " Paper Type: ---------",
         .row18_label = "     Contrast Grade: -----",
         .own_window_x = 80,
@@ -93,7 +102,8 @@ inline const Module modules[] = {
         .help_file = "slidexp.hlp",
         .ext = ".COS",
         .record_size = 100,
-        .fkey_col = {0, 11, 22, 33, 49, 60, -1},
+        .fkey_col = {0, 11, 22, 33, 49, 60, 70},
+        .own_key = 0,
         .last_label = " Filter Pack: ------------------",
         .row18_label = nullptr,
         .own_window_x = 37,  // the filter pack window
@@ -109,7 +119,36 @@ inline const Module modules[] = {
                              "    └───────────────────────────────┘",
         .record = cos_record,
     },
+    {
+        .name = "negaexp",
+        .main = negaexp::main,
+        .desc = &negaexp::desc,
+        .title = " COLOR NEGATIVE PRINTING MODULE ",
+        .report_title = "COLOR NEGATIVE PRINTING MODULE",
+        .help_file = "negaexp.hlp",
+        .ext = ".CNG",
+        .record_size = 88,
+        .fkey_col = {0, 11, 22, 33, 49, 60, 70},
+        .own_key = F9,  // CAST
+        .last_label = " Filter Pack: ------------------",
+        .row18_label = nullptr,
+        .own_window_x = 37,  // the filter pack window
+        .exit_cursor = CURSOR_HIDDEN,
+        .last_leave_key = F2,
+        .last_changes_form = false,
+        .blank_report_values = "",
+        .blank_report_tail = "\r\n\n\n"
+                             "    ┌───── Filter Pack Values ──────┐\r\n"
+                             "    │ Yellow ----   0               │\r\n"
+                             "    │ Magenta ---   0               │\r\n"
+                             "    │ Cyan ------   0               │\r\n"
+                             "    └───────────────────────────────┘",
+        .record = cng_record,
+    },
 };
+
+// Test names and failure messages name the module, not its bytes.
+inline void PrintTo(const Module& m, std::ostream* os) { *os << m.name; }
 
 // The row of the module called name, for the tests of what is its own.
 inline const Module& row(const std::string& name) {

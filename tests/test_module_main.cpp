@@ -94,8 +94,7 @@ TEST_P(Startup, ColourAndMonochromeScreens) {
         EXPECT_EQ(s.attr((80 - static_cast<int>(std::strlen(m.title))) / 2, 0), d.form);
         for (int k = 0; k < 6; ++k)
             modscreen::expect_fkey(s, {k + 1, m.fkey_col[k], FKEY_LABELS[k]}, d.fkeys);
-        EXPECT_EQ(s.text(m.fkey_col[5] + 10, 22, 70 - m.fkey_col[5]), padded("", 70 - m.fkey_col[5]))
-            << "no F7 box";
+        modscreen::expect_fkey(s, {7, m.fkey_col[6], " STRIP"}, d.fkeys);  // the test strip
         EXPECT_EQ(s.s.cur_shape, CURSOR_HIDDEN);
     }
 }
@@ -156,15 +155,18 @@ TEST_P(Marker, MovesAndWrapsWithExactlyOneBlock) {
 }
 
 TEST_P(Marker, KeysWithoutAnActionChangeNothing) {
-    const int keys[] = {'a',   'Z',  '7', 'b',  'Q',  '0', ' ', ESC, F7,  F8,        F9,     F10,  LEFT,
-                        RIGHT, HOME, END, PGUP, PGDN, TAB, BS,  INS, DEL, SHIFT_TAB, CTRL_B, ALT_D};
+    const int all[] = {'a',   'Z',  '7', 'b',  'Q',  '0', ' ', ESC, F8,  F9,        F10,    LEFT,
+                       RIGHT, HOME, END, PGUP, PGDN, TAB, BS,  INS, DEL, SHIFT_TAB, CTRL_B, ALT_D};
+    std::vector<int> keys;
+    for (int k : all)
+        if (k != GetParam().own_key) keys.push_back(k);
     harness::TempDir dir;
     Script sc;
     sc.snap();
     for (int k : keys) sc.key(k).snap();
     harness::Run run = modcase::run(GetParam(), sc.key(F2), dir);
-    ASSERT_EQ(run.snaps(), std::size(keys) + 2);  // every key was read, F2 ended it
-    for (std::size_t n = 1; n <= std::size(keys); ++n)
+    ASSERT_EQ(run.snaps(), keys.size() + 2);  // every key was read, F2 ended it
+    for (std::size_t n = 1; n <= keys.size(); ++n)
         EXPECT_EQ(modscreen::diff(run.screen(0), run.screen(n)), "") << "key " << keys[n - 1];
 }
 
@@ -236,24 +238,29 @@ int error_program() {
 
 MODULE_SUITE(ErrorWindow);
 
-TEST_P(ErrorWindow, CentredOverTheMainScreenClosedByEnterOnly) {
+// Enter closes every error; F2 closes only error 2, where it gives up the
+// report (a printer that never becomes ready must not hold the user).
+TEST_P(ErrorWindow, CentredOverTheMainScreenClosedByEnterOrPrinterF2) {
     struct {
         int n;
         int blanks;
         const char* msg;
         bool mono;
         int marker;  // 7: the marker stands under the window
+        int close_key;
     } cases[] = {
-        {9, 1, "Entry Resulted in an Unusable Time Calculation. [ENTER] to Go Back.", false, 1},
-        {6, 15, "No File Name Entry. [ENTER] to Go Back.", false, 1},
-        {2, 14, "Printer Not Ready. [ENTER] to Try Again.", true, 1},
-        {1, 1, "Exposure Time Entry Not Within Usable Range. [ENTER] to Try Again.", false, 1},
-        {9, 1, "Entry Resulted in an Unusable Time Calculation. [ENTER] to Go Back.", false, 7},
-        {6, 15, "No File Name Entry. [ENTER] to Go Back.", false, 7},
-        {5, 9, "Can Not Find Requested Record. [ENTER] to Go Back.", false, 7},
+        {9, 1, "Entry Resulted in an Unusable Time Calculation. [ENTER] to Go Back.", false, 1, ENTER},
+        {6, 15, "No File Name Entry. [ENTER] to Go Back.", false, 1, ENTER},
+        {2, 14, "Printer Not Ready. [ENTER] to Try Again.", true, 1, ENTER},
+        {2, 14, "Printer Not Ready. [ENTER] to Try Again.", false, 1, F2},
+        {1, 1, "Exposure Time Entry Not Within Usable Range. [ENTER] to Try Again.", false, 1, ENTER},
+        {9, 1, "Entry Resulted in an Unusable Time Calculation. [ENTER] to Go Back.", false, 7, ENTER},
+        {6, 15, "No File Name Entry. [ENTER] to Go Back.", false, 7, ENTER},
+        {5, 9, "Can Not Find Requested Record. [ENTER] to Go Back.", false, 7, ENTER},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.n);
+        SCOPED_TRACE(c.close_key);
         program_module = &GetParam();
         error_number = c.n;
         error_marker = c.marker;
@@ -261,8 +268,9 @@ TEST_P(ErrorWindow, CentredOverTheMainScreenClosedByEnterOnly) {
         script::Options opt;
         opt.monochrome = c.mono;
         Script sc;
-        sc.snap().key('x').snap().key(ESC).key(F2).key('q').key('n').key(' ').snap().key(ENTER).snap().key(
-            'y');
+        sc.snap().key('x').snap().key(ESC);
+        if (c.n != 2) sc.key(F2);
+        sc.key('q').key('n').key(' ').snap().key(c.close_key).snap().key('y');
         harness::Run run = harness::run(error_program, sc, dir.path, opt);
         ASSERT_EQ(run.snaps(), 5u);
         Screen e = run.screen(1);
@@ -275,7 +283,7 @@ TEST_P(ErrorWindow, CentredOverTheMainScreenClosedByEnterOnly) {
         EXPECT_EQ(e.attr(5, 17), c.mono ? 0x70 : 0x4E);
         EXPECT_EQ(e.attr(40, 18), c.mono ? 0x70 : 0x4E);
         modscreen::expect_shadow(e, 5, 17, 70, 3);
-        // Esc, F2 and other keys leave it; Enter removes it and the shadow.
+        // Esc, F2 (but for error 2) and other keys leave it; the closing key removes it and the shadow.
         EXPECT_EQ(modscreen::diff(run.screen(1), run.screen(2)), "");
         EXPECT_EQ(modscreen::diff(run.screen(0), run.screen(3)), "");
         EXPECT_EQ(run.r.status, 0);
@@ -335,8 +343,7 @@ TEST_P(ErrorWindow, OverTheRealMainScreenRestoresItCellForCell) {
 
 // ---- Function-key boxes -----------------------------------------------------------
 
-// F7 created where the module has that box, F3 hidden and shown again, F1
-// and F5 deleted, calls outside the states and keys ignored; the screen is
+// F7 created, F3 hidden and shown again, F1 and F5 deleted, calls outside the states and keys ignored; the screen is
 // snapped after each group.
 int fkey_program() {
     module_setup(*program_module->desc);
@@ -375,15 +382,11 @@ TEST_P(FunctionKeys, StatesCreateHideShowAndDelete) {
     EXPECT_EQ(run.r.status, 0);
     const modscreen::Fkey f1{1, m.fkey_col[0], "  HELP"}, f3{3, m.fkey_col[2], " PRINT"},
         f5{5, m.fkey_col[4], "  READ"}, f7{7, m.fkey_col[6], " EXTRA"};
-    const bool has_f7 = m.fkey_col[6] >= 0;
-    // Right of F5: the F7 box, or nothing at all.
+    // Right of F5: the F7 box, and nothing between them.
     auto expect_right_of_f5 = [&](const Screen& s) {
-        if (has_f7) {
-            modscreen::expect_fkey(s, f7, 0x4F);
-        } else {
-            const int x = m.fkey_col[4] + 10;
-            for (int y = 22; y < 25; ++y) EXPECT_EQ(s.text(x, y, 80 - x), padded("", 80 - x)) << y;
-        }
+        modscreen::expect_fkey(s, f7, 0x4F);
+        const int x = m.fkey_col[4] + 10;
+        for (int y = 22; y < 25; ++y) EXPECT_EQ(s.text(x, y, f7.col - x), padded("", f7.col - x)) << y;
     };
     Screen all = run.screen(0);
     SCOPED_TRACE(all.dump());
@@ -474,7 +477,7 @@ TEST_P(Exit, F2StartsTheLauncherWhenItIsThere) {
     };
     for (auto& c : cases) {
         harness::TempDir dir;
-        if (c.file) dir.write(c.file, "");
+        if (c.file) dir.program(c.file);
         harness::Run run = modcase::run(m, Script().key(c.move).key(F2).key('x'), dir);
         EXPECT_EQ(run.r.next_program, c.next);
         EXPECT_EQ(run.r.status, c.status);
