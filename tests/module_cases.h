@@ -46,6 +46,8 @@ struct Module {
     // A whole record: the common fields of c, then one of two fixed sets of
     // the module's own bytes (alt: the second), built byte by byte.
     std::string (*record)(const fix::Common& c, bool alt);
+    // A report line (UTF-8) that prints the module's own bytes of the first set.
+    const char* own_report_line;
 };
 
 inline std::string bwn_record(const fix::Common& c, bool alt) {
@@ -92,6 +94,7 @@ inline const Module modules[] = {
         .blank_report_values = " Paper Selection: -------\r\n \r\n\n Contrast Selection: ---- \r\n\n",
         .blank_report_tail = "",
         .record = bwn_record,
+        .own_report_line = " Contrast Selection: ---- GRADE 2\r\n",
     },
     {
         .name = "slidexp",
@@ -118,6 +121,7 @@ inline const Module modules[] = {
                              "    │ Yellow ---  0     Blue ---  0 │\r\n"
                              "    └───────────────────────────────┘",
         .record = cos_record,
+        .own_report_line = "    │ Magenta -- 30     Red ----  0 │\r\n",
     },
     {
         .name = "negaexp",
@@ -144,6 +148,7 @@ inline const Module modules[] = {
                              "    │ Cyan ------   0               │\r\n"
                              "    └───────────────────────────────┘",
         .record = cng_record,
+        .own_report_line = "    │ Yellow ----  60               │\r\n",
     },
 };
 
