@@ -70,7 +70,7 @@ TEST_P(FindRecord, FirstExactMatchOnTheRecordGrid) {
     if (c.pos >= 0) {
         EXPECT_EQ(std::ftell(fp), c.pos) << c.what;
     }
-    std::fclose(fp);
+    EXPECT_EQ(std::fclose(fp), 0);
 }
 
 const std::string A1 = fix::bwn(rec("A1", 10)), B2 = fix::bwn(rec("B2", 20)), A1b = fix::bwn(rec("A1", 30));
@@ -115,8 +115,8 @@ TEST(AppendRecord, FailedWriteCutsTheFileBackToItsOldLength) {
     std::memcpy(r, A1b.data(), REC);
     bool ok = append_record(fp, r, REC);
     setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, old_handler);
-    std::fclose(fp);
+    EXPECT_NE(signal(SIGXFSZ, old_handler), SIG_ERR);
+    EXPECT_EQ(std::fclose(fp), 0);
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(dir.read("f.bwn"), old);
@@ -131,12 +131,13 @@ TEST(AppendRecord, TrailingPieceIsPaddedToAWholeRecord) {
     unsigned char r[REC];
     std::memcpy(r, A1b.data(), REC);
     EXPECT_TRUE(append_record(fp, r, REC));
-    std::fclose(fp);
+    EXPECT_EQ(std::fclose(fp), 0);
     std::string now = dir.read("f.bwn");
     ASSERT_EQ(now.size(), 3u * REC);
     EXPECT_EQ(now.substr(0, old.size()), old);
-    EXPECT_EQ(now.substr(old.size(), 2 * REC - old.size()), std::string(2 * REC - old.size(), '\0'));
-    EXPECT_EQ(now.substr(2 * REC), A1b);
+    EXPECT_EQ(now.substr(old.size(), std::size_t{2} * REC - old.size()),
+              std::string(std::size_t{2} * REC - old.size(), '\0'));
+    EXPECT_EQ(now.substr(std::size_t{2} * REC), A1b);
 }
 
 // ---- reading through the dialog ------------------------------------------
@@ -663,7 +664,7 @@ TEST(Save, AppendAfterATrailingPieceKeepsThePieceAndFindsTheNewRecord) {
     const std::string out = dir.read("OUT.BWN");
     ASSERT_EQ(out.size(), 3u * REC);
     EXPECT_EQ(out.substr(0, old.size()), old);
-    EXPECT_EQ(out.substr(2 * REC), fix::bwn(rec("C3", 15)));
+    EXPECT_EQ(out.substr(std::size_t{2} * REC), fix::bwn(rec("C3", 15)));
     EXPECT_EQ(value(run.screen(0), 6, 5), "15.00") << run.screen(0).dump();
 }
 

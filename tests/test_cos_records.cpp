@@ -235,8 +235,8 @@ TEST(CosSave, SecondIdentifierAppendsAndADuplicateReplacesExactlyOneHundredBytes
     ASSERT_EQ(out.size(), old.size() + REC) << run.final_screen().dump();
     EXPECT_EQ(out.substr(0, REC), X1);
     EXPECT_EQ(out.substr(REC, REC), newer);
-    EXPECT_EQ(out.substr(2 * REC, REC), X1b);
-    EXPECT_EQ(out.substr(3 * REC), fix::cos(rec("Z3", 15)));
+    EXPECT_EQ(out.substr(std::size_t{2} * REC, REC), X1b);
+    EXPECT_EQ(out.substr(std::size_t{3} * REC), fix::cos(rec("Z3", 15)));
 }
 
 TEST(CosSave, DeclinedDuplicateLeavesTheFileUnchanged) {
