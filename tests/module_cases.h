@@ -48,6 +48,11 @@ struct Module {
     std::string (*record)(const fix::Common& c, bool alt);
     // A report line (UTF-8) that prints the module's own bytes of the first set.
     const char* own_report_line;
+    // Where the main screen shows the module's own bytes: the text at x, y
+    // after the first set was read, and before any record.
+    int own_x, own_y;
+    const char* own_shown;
+    const char* own_blank;
 };
 
 inline std::string bwn_record(const fix::Common& c, bool alt) {
@@ -95,6 +100,10 @@ inline const Module modules[] = {
         .blank_report_tail = "",
         .record = bwn_record,
         .own_report_line = " Contrast Selection: ---- GRADE 2\r\n",
+        .own_x = 28,  // the paper row, cut before the bracket
+        .own_y = 17,
+        .own_shown = "ILFORD MULTIGRADE IV  ",
+        .own_blank = "                      ",
     },
     {
         .name = "slidexp",
@@ -122,6 +131,10 @@ inline const Module modules[] = {
                              "    └───────────────────────────────┘",
         .record = cos_record,
         .own_report_line = "    │ Magenta -- 30     Red ----  0 │\r\n",
+        .own_x = 50,  // magenta in the filter pack window
+        .own_y = 15,
+        .own_shown = "30",
+        .own_blank = "  ",
     },
     {
         .name = "negaexp",
@@ -149,6 +162,10 @@ inline const Module modules[] = {
                              "    └───────────────────────────────┘",
         .record = cng_record,
         .own_report_line = "    │ Yellow ----  60               │\r\n",
+        .own_x = 50,  // yellow in the filter pack window
+        .own_y = 15,
+        .own_shown = " 60",
+        .own_blank = "   ",
     },
 };
 
