@@ -25,6 +25,11 @@ int be_read_key();
 // Blocks until input arrives (a key or a mouse change). The caller has
 // presented the frame; a back end may repaint it itself (resize).
 void be_wait();
+// The monotonic clock in milliseconds (its zero is arbitrary).
+long long be_clock_ms();
+// As be_wait, but returns after at most ms milliseconds: true when input
+// arrived, false when the time ran out (it may return false sooner).
+bool be_wait_ms(int ms);
 // Mouse: present? Pointer in driver units (8 per cell) and buttons
 // (bit 0 left, bit 1 right) as last reported.
 bool be_mouse_reset();

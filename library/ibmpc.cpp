@@ -4,6 +4,7 @@
 #include "ibmpc.h"
 
 #include <cctype>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 
@@ -71,6 +72,17 @@ static void wait_input() {
     be_wait();
 }
 
+// As wait_input until the deadline on the clock; false once it has passed
+// with no input. A passed deadline still looks once, so that keys typed
+// meanwhile (and a lone Esc that has become due) come through a zero wait.
+static bool wait_input_until(long long deadline) {
+    present();
+    long long left = deadline - be_clock_ms();
+    if (left < 0) left = 0;
+    bool got = be_wait_ms(left < INT_MAX ? static_cast<int>(left) : INT_MAX);
+    return got || be_clock_ms() < deadline;
+}
+
 static bool run_help() {
     if (!helpfunc) return false;
     helping = 1;
@@ -79,7 +91,13 @@ static bool run_help() {
     return true;
 }
 
-int get_char() {
+// get_char's loop; timed: 0 once the deadline has passed with no key.
+static int key_loop(bool timed, long long deadline) {
+    auto wait = [&] {
+        if (timed) return wait_input_until(deadline);
+        wait_input();
+        return true;
+    };
     int start_x = 0, start_y = 0, buttons = 0;
     bool mouse = be_mouse_reset();
     if (mouse) be_mouse_state(&buttons, &start_x, &start_y);
@@ -96,7 +114,7 @@ int get_char() {
             while (buttons) {
                 if ((buttons & 1) && sum != 1 && sum != 3) sum += 1;
                 if ((buttons & 2) && sum != 2 && sum != 3) sum += 2;
-                wait_input();
+                if (!wait()) return 0;
                 be_mouse_state(&buttons, &x, &y);
             }
             if (sum == 1) return ENTER;
@@ -108,7 +126,7 @@ int get_char() {
             }
         }
         if (!be_key_waiting()) {
-            wait_input();
+            if (!wait()) return 0;
             continue;
         }
         int key = be_read_key();
@@ -119,6 +137,12 @@ int get_char() {
         return key;
     }
 }
+
+int get_char() { return key_loop(false, 0); }
+
+int get_char_within(int ms) { return key_loop(true, be_clock_ms() + (ms > 0 ? ms : 0)); }
+
+long long clock_ms() { return be_clock_ms(); }
 
 // Teletype output: the character goes to the cursor cell keeping that cell's
 // attribute; the cursor advances and wraps, the last row scrolls.

@@ -19,6 +19,10 @@ int scroll_lock();
 void vpoke(int seg, int offset, int cell);
 int vpeek(int seg, int offset);
 int get_char();
+// As get_char, but 0 when ms milliseconds pass without a key.
+int get_char_within(int ms);
+// The monotonic clock in milliseconds, for timing by the programs.
+long long clock_ms();
 // Mouse driver reset: -1 (0xFFFF) when a mouse is present, 0 when none.
 int mouse_reset();
 

@@ -124,6 +124,10 @@ void entry_mag();
 // or shorter (-1).
 void strip_window();
 void stop_key(int direction);
+// F8: the timer window for data.time; in the strip window, the strip's
+// increments (steps of them, shortest step first) timed one after another.
+void timer_window();
+void strip_timer(const double* increments, int steps);
 void print_values();
 void blank_screen();
 void read_file();

@@ -71,6 +71,7 @@ static void dispatch(int key) {
     case F5: read_file(); break;
     case F6: save_file(); break;
     case F7: strip_window(); break;
+    case F8: timer_window(); break;
     case '+': stop_key(1); break;
     case '-': stop_key(-1); break;
     case UP:

@@ -35,7 +35,7 @@ void stop_key(int direction) {
 
 // ---- the strip window -----------------------------------------------------
 
-constexpr int STRIP_X = 16, STRIP_Y = 3, STRIP_H = 15, STRIP_W = 46;
+constexpr int STRIP_X = 10, STRIP_Y = 3, STRIP_H = 15, STRIP_W = 46;
 constexpr int FIRST_STEP_ROW = 3;  // inside row of the first step
 
 static void paint_strip(WINDOW* wnd) {
@@ -44,8 +44,8 @@ static void paint_strip(WINDOW* wnd) {
     strip_steps(rec().time, mod.increment, totals, increments);
     clear_window(wnd);
     wcursor(wnd, 0, 0);
-    wprintf(wnd, " Steps of %s stop, times at %s", s.name,
-            stop[rec().fs >= 0 && rec().fs < 8 ? rec().fs : 0]);
+    wprintf(wnd, " Steps of %s stop", s.name);
+    if (mod.fs_entered) wprintf(wnd, ", times at %s", stop[rec().fs >= 0 && rec().fs < 8 ? rec().fs : 0]);
     wcursor(wnd, 0, 2);
     wprintf(wnd, "  Stop        Total     Expose");
     for (int k = 0; k < STRIP_STEPS; ++k) {
@@ -81,6 +81,11 @@ static double run_strip(WINDOW* wnd) {
         if ((key == LEFT && mod.increment > 0) || (key == RIGHT && mod.increment < STOP_INCREMENTS - 1)) {
             mod.increment += key == LEFT ? -1 : 1;
             paint_strip(wnd);
+        }
+        if (key == F8) {
+            double totals[STRIP_STEPS], increments[STRIP_STEPS];
+            strip_steps(rec().time, mod.increment, totals, increments);
+            strip_timer(increments, STRIP_STEPS);
         }
         if (key == ENTER) {
             double totals[STRIP_STEPS], increments[STRIP_STEPS];

@@ -45,6 +45,11 @@ Script& Script::printer(int status) {
     return *this;
 }
 
+Script& Script::wait(int ms) {
+    events.push_back({script::Event::Wait, ms});
+    return *this;
+}
+
 std::string Screen::row(int y) const { return text(0, y, 80); }
 
 std::string Screen::text(int x, int y, int n) const {

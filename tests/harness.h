@@ -18,6 +18,7 @@ struct Script {
     Script& mouse(int x, int y, int buttons = 0);  // absolute cell position
     Script& click(int buttons);                    // press at the pointer, then release
     Script& printer(int status);
+    Script& wait(int ms);  // time that passes while the program waits
     int last_x = 0, last_y = 0;
 };
 

@@ -5,19 +5,9 @@
 # command hangs ends the program at once with the terminal restored.
 # Usage: smoke_printer.sh <bindir> <datadir>
 set -u
-bindir=${1:?bindir}
-datadir=${2:?datadir}
-
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "smoke_printer: skipped (tmux is not installed)"
-    exit 0
-fi
-bindir=$(cd "$bindir" 2>/dev/null && pwd)
+NAME=smoke_printer PANE=printer PROGRAMS=grayexp
+. "$(dirname "$0")/tmux_lib.sh" "$@"
 bin="$bindir/grayexp"
-[ -x "$bin" ] || { echo "smoke_printer: FAIL: $bin is missing; build the grayexp target first"; exit 1; }
-
-NAME=smoke_printer PANE=printer
-. "$(dirname "$0")/tmux_lib.sh"
 cp "$datadir"/* "$work"/ 2>/dev/null
 
 modes() { T display -p -t printer '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_cursor_flag} #{wrap_flag}'; }

@@ -7,21 +7,9 @@
 # and finds its help files in the installed data directory.
 # Usage: smoke_suite.sh <bindir> <datadir>
 set -u
-bindir=${1:?bindir}
-datadir=${2:?datadir}
-
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "smoke_suite: skipped (tmux is not installed)"
-    exit 0
-fi
-bindir=$(cd "$bindir" 2>/dev/null && pwd)
+NAME=smoke_suite PANE=suite PROGRAMS="tvl2 grayexp slidexp negaexp"
+. "$(dirname "$0")/tmux_lib.sh" "$@"
 builddir=$(cd "$bindir/.." && pwd)
-for prog in tvl2 grayexp slidexp negaexp; do
-    [ -x "$bindir/$prog" ] || { echo "smoke_suite: FAIL: $bindir/$prog is missing"; exit 1; }
-done
-
-NAME=smoke_suite PANE=suite
-. "$(dirname "$0")/tmux_lib.sh"
 start() {  # program, working directory
     printf 'cd "%s" || exit 1\n"%s"\necho "suite: status $?"\nexec sleep 600\n' "$2" "$1" >"$work/run.sh"
     T -f /dev/null new-session -d -x 80 -y 25 -s suite \

@@ -5,24 +5,9 @@
 # it was; and tvl2 -> grayexp -> tvl2 replaces the program in place.
 # Usage: smoke_terminal.sh <bindir> <datadir>
 set -u
-bindir=${1:?bindir}
-datadir=${2:?datadir}
-
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "smoke_terminal: skipped (tmux is not installed)"
-    exit 0
-fi
-bindir=$(cd "$bindir" 2>/dev/null && pwd)
-for prog in grayexp tvl2; do
-    if [ ! -x "$bindir/$prog" ]; then
-        echo "smoke_terminal: FAIL: $bindir/$prog is missing; build the $prog target first"
-        exit 1
-    fi
-done
+NAME=smoke_terminal PANE=smoke PROGRAMS="grayexp tvl2"
+. "$(dirname "$0")/tmux_lib.sh" "$@"
 bin="$bindir/grayexp"
-
-NAME=smoke_terminal PANE=smoke
-. "$(dirname "$0")/tmux_lib.sh"
 cp "$datadir"/* "$work"/ 2>/dev/null
 
 is_screen() { [ "$(screen)" = "$1" ]; }

@@ -155,8 +155,8 @@ TEST_P(Marker, MovesAndWrapsWithExactlyOneBlock) {
 }
 
 TEST_P(Marker, KeysWithoutAnActionChangeNothing) {
-    const int all[] = {'a',   'Z',  '7', 'b',  'Q',  '0', ' ', ESC, F8,  F9,        F10,    LEFT,
-                       RIGHT, HOME, END, PGUP, PGDN, TAB, BS,  INS, DEL, SHIFT_TAB, CTRL_B, ALT_D};
+    const int all[] = {'a',  'Z', '7',  'b',  'Q', '0', ' ', ESC, F9,        F10,    LEFT, RIGHT,
+                       HOME, END, PGUP, PGDN, TAB, BS,  INS, DEL, SHIFT_TAB, CTRL_B, ALT_D};
     std::vector<int> keys;
     for (int k : all)
         if (k != GetParam().own_key) keys.push_back(k);

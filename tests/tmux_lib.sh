@@ -2,6 +2,23 @@
 # sets NAME (the test's name in messages) and PANE (its tmux session name).
 # Gives: a tmux server of its own, $work (a scratch directory, removed at the
 # end), T, screen, fail, until_true, shows, shows_re, keys.
+# With PROGRAMS set (the binaries the test runs) and the test's arguments
+# <bindir> <datadir> passed on, it also checks them: without tmux the test
+# is skipped, without a program it fails; bindir and datadir become absolute.
+
+if [ -n "${PROGRAMS:-}" ]; then
+    bindir=${1:?bindir}
+    datadir=${2:?datadir}
+    if ! command -v tmux >/dev/null 2>&1; then
+        echo "$NAME: skipped (tmux is not installed)"
+        exit 0
+    fi
+    bindir=$(cd "$bindir" 2>/dev/null && pwd)
+    datadir=$(cd "$datadir" 2>/dev/null && pwd)
+    for prog in $PROGRAMS; do
+        [ -x "$bindir/$prog" ] || { echo "$NAME: FAIL: $bindir/$prog is missing; build the $prog target first"; exit 1; }
+    done
+fi
 
 unset TMUX  # a server of our own even when run from inside tmux
 work=$(mktemp -d)

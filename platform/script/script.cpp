@@ -1,10 +1,12 @@
 // The headless back end. Input comes from the installed script, one event per
 // wait; everything the program shows or sends is collected and written to the
-// results file when the program ends.
+// results file when the program ends. Its clock starts at 0 and moves only by
+// the script's Wait events: time that passes while the program waits.
 #include "script.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -20,6 +22,8 @@ std::size_t next_event = 0;
 std::deque<int> keys;
 int mouse_x = 0, mouse_y = 0, mouse_buttons = 0;
 int printer_status_byte = 0x90;
+long long clock_now = 0;
+long long waited = 0;  // of the Wait event at next_event, the part already passed
 Frame last{nullptr, 0, 0, 0};
 Results res;
 
@@ -50,17 +54,21 @@ void put_string(std::FILE* f, const std::string& s) {
     res.snaps.push_back(snapshot());
     res.status = status;
     res.events_used = static_cast<long>(next_event);
+    res.clock_ms = clock_now;
     if (std::FILE* f = std::fopen(opt.results_path.c_str(), "wb")) {
         put(f, res.snaps.size());
         for (const auto& s : res.snaps) put(f, s);
         put_string(f, res.printer);
         put(f, res.bells);
+        put(f, res.bell_times.size());
+        for (long long t : res.bell_times) put(f, t);
         put_string(f, res.next_program);
         put(f, res.ran_out);
         put(f, res.status);
         put(f, res.frames);
         put(f, res.keys_read);
         put(f, res.events_used);
+        put(f, clock_now);
         (void)std::fclose(f);  // as with put: a lost tail fails read_results
     }
     _exit(status);
@@ -87,6 +95,8 @@ void setup(const Options& o, std::vector<Event> ev) {
     keys.clear();
     mouse_x = mouse_y = mouse_buttons = 0;
     printer_status_byte = o.printer_status;
+    clock_now = 0;
+    waited = 0;
     res = Results{};
 }
 
@@ -100,9 +110,13 @@ bool read_results(const std::string& path, Results& out) {
         out.snaps.resize(n);
         for (auto& s : out.snaps) ok = ok && get(f, s);
     }
-    ok = ok && get_string(f, out.printer) && get(f, out.bells) && get_string(f, out.next_program) &&
-         get(f, out.ran_out) && get(f, out.status) && get(f, out.frames) && get(f, out.keys_read) &&
-         get(f, out.events_used);
+    ok = ok && get_string(f, out.printer) && get(f, out.bells) && get(f, n) && n < 1000000;
+    if (ok) {
+        out.bell_times.resize(n);
+        for (auto& t : out.bell_times) ok = ok && get(f, t);
+    }
+    ok = ok && get_string(f, out.next_program) && get(f, out.ran_out) && get(f, out.status) &&
+         get(f, out.frames) && get(f, out.keys_read) && get(f, out.events_used) && get(f, out.clock_ms);
     (void)std::fclose(f);  // read only
     return ok;
 }
@@ -128,24 +142,54 @@ int be_read_key() {
     return k;
 }
 
-// One input event per wait; commands between inputs take effect on the way.
-void be_wait() {
+namespace script {
+namespace {
+
+// Runs the script on to the next input (true) or, with a budget (ms >= 0),
+// until that much time or the current Wait event has passed (false), the
+// sooner of the two: the program then sees the new time before the events
+// after the Wait. Without a budget a Wait passes whole. Commands between
+// inputs take effect on the way.
+bool run_script(long long ms) {
     while (next_event < events.size()) {
-        const Event& e = events[next_event++];
+        const Event& e = events[next_event];
+        if (e.kind == Event::Wait) {
+            long long left = std::max(0, e.a) - waited;
+            long long pass = ms < 0 ? left : std::min(left, ms);
+            clock_now += pass;
+            waited += pass;
+            if (waited >= e.a) {
+                ++next_event;
+                waited = 0;
+            }
+            if (ms < 0) continue;
+            return false;
+        }
+        ++next_event;
         switch (e.kind) {
-        case Event::Key: keys.push_back(e.a); return;
+        case Event::Key: keys.push_back(e.a); return true;
         case Event::Mouse:
             mouse_x = e.a * 8;
             mouse_y = e.b * 8;
             mouse_buttons = e.c;
-            return;
+            return true;
         case Event::Snap: res.snaps.push_back(snapshot()); break;
         case Event::Printer: printer_status_byte = e.a; break;
+        case Event::Wait: break;
         }
     }
     res.ran_out = true;
     finish(125);
 }
+
+}  // namespace
+}  // namespace script
+
+void be_wait() { (void)run_script(-1); }
+
+long long be_clock_ms() { return clock_now; }
+
+bool be_wait_ms(int ms) { return run_script(ms > 0 ? ms : 0); }
 
 bool be_mouse_reset() { return opt.mouse; }
 
@@ -157,7 +201,10 @@ void be_mouse_state(int* buttons, int* x, int* y) {
 
 bool be_monochrome() { return opt.monochrome; }
 
-void be_bell() { ++res.bells; }
+void be_bell() {
+    ++res.bells;
+    res.bell_times.push_back(clock_now);
+}
 
 int be_printer_status() { return printer_status_byte; }
 

@@ -13,6 +13,7 @@ struct Event {
         Mouse,    // a: x, b: y in cells (absolute), c: buttons
         Snap,     // record a snapshot of the screen as it stands
         Printer,  // a: printer status byte from now on
+        Wait,     // a: milliseconds that pass while the program waits
     } kind;
     int a = 0, b = 0, c = 0;
 };
@@ -53,6 +54,9 @@ struct Results {
     long frames = 0;           // frames presented
     long keys_read = 0;
     long events_used = 0;  // script events consumed
+
+    std::vector<long long> bell_times;  // the scripted clock at each bell
+    long long clock_ms = 0;             // and at the end
 };
 bool read_results(const std::string& path, Results& out);
 

@@ -146,6 +146,17 @@ bool take_events() {
     return got;
 }
 
+long long clock_now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// When an unfinished sequence counts as its keys: the Esc delay after the
+// last byte came in, on the clock, so that short timed waits in a row
+// neither hurry nor hold it.
+long long esc_due = 0;
+
 // Reads what the terminal has sent; a terminal that has gone ends the program.
 bool read_input() {
     char buf[4096];
@@ -153,6 +164,7 @@ bool read_input() {
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     if (n <= 0) be_exit(128 + SIGHUP);
     decoder.feed(buf, static_cast<std::size_t>(n), decoded);
+    if (decoder.pending()) esc_due = clock_now() + esc_delay;
     pending.insert(pending.end(), decoded.begin(), decoded.end());
     decoded.clear();
     return take_events();
@@ -172,6 +184,40 @@ void handle_signals() {
         case SIGWINCH: repaint_all(); break;
         default: break;
         }
+    }
+}
+
+// Sleeps in poll until a key or a mouse change arrives (true), or until the
+// deadline on the monotonic clock passes (false; deadline < 0: never). Only a
+// pending Esc sequence and the deadline set a timeout. The deadline is fixed
+// before the first poll, so input that brings the program nothing, however
+// much of it, cannot stretch the wait.
+bool wait_input(long long deadline) {
+    if (!active) be_exit(1);
+    printer_port_close();  // what was printed before this wait is one job
+    if (take_events()) return true;
+    for (;;) {
+        long long now = clock_now();
+        // A due Esc counts before the deadline does: a zero wait delivers it too.
+        if (decoder.pending() && now >= esc_due) {
+            decoder.timeout(decoded);
+            pending.insert(pending.end(), decoded.begin(), decoded.end());
+            decoded.clear();
+            if (take_events()) return true;
+        }
+        if (deadline >= 0 && now >= deadline) return false;
+        long long until = decoder.pending() ? esc_due : -1;
+        if (deadline >= 0 && (until < 0 || deadline < until)) until = deadline;
+        int timeout = until < 0 ? -1 : static_cast<int>(std::min<long long>(until - now, 1 << 30));
+        pollfd fds[2] = {{tty_fd(), POLLIN, 0}, {signal_fd(), POLLIN, 0}};
+        int r = poll(fds, signal_fd() >= 0 ? 2 : 1, timeout);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            be_exit(128 + SIGHUP);
+        }
+        if (r == 0) continue;  // a timeout: the top of the loop sees which
+        if (fds[1].revents & POLLIN) handle_signals();
+        if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) && read_input()) return true;
     }
 }
 
@@ -230,31 +276,11 @@ int be_read_key() {
     return k;
 }
 
-// Sleeps in poll until a key or a mouse change arrives. Only a pending Esc
-// sequence sets a timeout.
-void be_wait() {
-    if (!active) be_exit(1);
-    printer_port_close();  // what was printed before this wait is one job
-    if (take_events()) return;
-    for (;;) {
-        pollfd fds[2] = {{tty_fd(), POLLIN, 0}, {signal_fd(), POLLIN, 0}};
-        int r = poll(fds, signal_fd() >= 0 ? 2 : 1, decoder.pending() ? esc_delay : -1);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            be_exit(128 + SIGHUP);
-        }
-        bool got = false;
-        if (r == 0) {
-            decoder.timeout(decoded);
-            pending.insert(pending.end(), decoded.begin(), decoded.end());
-            decoded.clear();
-            got = take_events();
-        }
-        if (fds[1].revents & POLLIN) handle_signals();
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) got = read_input() || got;
-        if (got) return;
-    }
-}
+void be_wait() { (void)wait_input(-1); }
+
+long long be_clock_ms() { return clock_now(); }
+
+bool be_wait_ms(int ms) { return wait_input(clock_now() + (ms > 0 ? ms : 0)); }
 
 bool be_mouse_reset() { return mouse_ok; }
 

@@ -1,0 +1,219 @@
+// The darkroom timer (F8) on the headless clock, which moves only by the
+// script's waits: the count, the bells each second and at the end, pause
+// and resume, leaving, the strip sequence (F8 in the strip window).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bigdigits.h"
+#include "form_script.h"
+#include "grayexp/grayexp.h"
+#include "harness.h"
+#include "modscreen.h"
+#include "negaexp/negaexp.h"
+#include "slidexp/slidexp.h"
+#include "twindow.h"
+
+namespace {
+
+using form::Form;
+using harness::Screen;
+using Bells = std::vector<long long>;
+
+constexpr int SPACE = ' ';
+
+harness::Run run_module(int (*program)(), const char* help, const Form& f) {
+    harness::TempDir dir;
+    for (const char* name : {help, "bwerr.hlp", "tvl2.txt"}) dir.copy_data(name);
+    harness::Run r = harness::run(program, f.s, dir.path);
+    EXPECT_EQ(r.signal, 0);
+    return r;
+}
+harness::Run run_gray(const Form& f) { return run_module(grayexp::main, "grayexp.hlp", f); }
+
+// A test print of 10 s at f 8.0 with the timer open.
+Form ten_seconds() {
+    Form f;
+    f.time("01000").fstop(0, 4);
+    return f;
+}
+Form& wait(Form& f, int ms) {
+    f.s.wait(ms);
+    return f;
+}
+
+// Ticks every second from `from` for `seconds`, then the three end bells.
+Bells run_of(long long from, int seconds, long long end) {
+    Bells b;
+    for (int k = 0; k < seconds; ++k) b.push_back(from + 1000LL * k);
+    b.insert(b.end(), {end, end, end});
+    return b;
+}
+
+// The inside rows of the timer window (screen column 11, rows 6..16).
+std::string timer_row(const Screen& sc, int inside_row) { return sc.text(11, 6 + inside_row, 44); }
+bool status_is(const Screen& sc, const std::string& text) { return timer_row(sc, 8).find(text) == 1; }
+// The big digits as a picture: one string per row of blocks and blanks.
+std::vector<std::string> digits_picture(const Screen& sc) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < BIG_ROWS; ++r) rows.push_back(timer_row(sc, 2 + r));
+    return rows;
+}
+
+// ---- the glyphs --------------------------------------------------------------
+
+TEST(BigDigits, WidthsAndDistinctPictures) {
+    EXPECT_EQ(big_width("0"), 4);
+    EXPECT_EQ(big_width("10.0"), 16);
+    EXPECT_EQ(big_width("500.0"), 21);
+    EXPECT_EQ(big_width("a.b"), 1);  // only digits and points are drawn
+    WINDOW* wnd = establish_window(0, 0, 7, 80);
+    ASSERT_NE(wnd, nullptr);
+    std::set<std::string> pictures;
+    for (char c = '0'; c <= '9'; ++c) {
+        clear_window(wnd);
+        const char text[2] = {c, '\0'};
+        draw_big(wnd, 0, 0, text);
+        std::string picture;
+        for (int y = 0; y < BIG_ROWS; ++y)
+            for (int x = 0; x < 4; ++x)
+                picture += (dget(wnd, x + 1, y + 1) & 0xFF) == 219 ? '#' : ' ';  // inside the frame
+        EXPECT_NE(picture.find('#'), std::string::npos) << c;
+        pictures.insert(picture);
+    }
+    EXPECT_EQ(pictures.size(), 10u) << "two digits look alike";
+    clear_window(wnd);
+    draw_big(wnd, 0, 0, ".");
+    for (int y = 0; y < BIG_ROWS; ++y) EXPECT_EQ((dget(wnd, 1, y + 1) & 0xFF) == 219, y == BIG_ROWS - 1) << y;
+    delete_window(wnd);
+}
+
+// ---- the timer window ------------------------------------------------------------
+
+TEST(Timer, TenSecondsTickTenTimesAndEndWithThreeBells) {
+    Form f = ten_seconds();
+    f.key(F8).snap().key(SPACE);
+    wait(f, 3050).snap();
+    wait(f, 7000).snap();
+    harness::Run r = run_gray(f);
+    EXPECT_EQ(r.r.bell_times, run_of(0, 10, 10000));
+    EXPECT_TRUE(status_is(r.screen(0), "Space or Enter starts the count")) << r.screen(0).dump();
+    EXPECT_TRUE(timer_row(r.screen(0), 0).find("Exposure 10.00 seconds at f 8.0") != std::string::npos);
+    EXPECT_TRUE(status_is(r.screen(1), "Running: Space pauses")) << r.screen(1).dump();
+    EXPECT_TRUE(status_is(r.screen(2), "Ended")) << r.screen(2).dump();
+    // 10.0 at the start, 7.0 after 3.05 s (tenths rounded up), 0.0 at the end:
+    // each a different picture, and the end's the same as a fresh 0.0 would be.
+    EXPECT_NE(digits_picture(r.screen(0)), digits_picture(r.screen(1)));
+    EXPECT_NE(digits_picture(r.screen(1)), digits_picture(r.screen(2)));
+}
+
+TEST(Timer, EnterStartsAndTheNextSpaceRunsTheSameTimeAgain) {
+    Form f = ten_seconds();
+    f.key(F8).key(ENTER);
+    wait(f, 10000).key(SPACE);
+    wait(f, 10000).snap();
+    harness::Run r = run_gray(f);
+    Bells want = run_of(0, 10, 10000), again = run_of(10000, 10, 20000);
+    want.insert(want.end(), again.begin(), again.end());
+    EXPECT_EQ(r.r.bell_times, want);
+}
+
+TEST(Timer, SpacePausesAndResumesWithoutLosingTime) {
+    Form f = ten_seconds();
+    f.key(F8).key(SPACE);
+    wait(f, 2500).key(SPACE).snap();  // paused with 7.5 s left
+    wait(f, 5000).snap().key(SPACE);  // five seconds later, going on
+    wait(f, 7500).snap();
+    harness::Run r = run_gray(f);
+    Bells want = {0, 1000, 2000, 8000, 9000, 10000, 11000, 12000, 13000, 14000, 15000, 15000, 15000};
+    EXPECT_EQ(r.r.bell_times, want);
+    EXPECT_TRUE(status_is(r.screen(0), "Paused")) << r.screen(0).dump();
+    EXPECT_EQ(digits_picture(r.screen(0)), digits_picture(r.screen(1))) << "the paused count moved";
+    EXPECT_TRUE(status_is(r.screen(2), "Ended"));
+}
+
+TEST(Timer, EscOrF2StopsAndLeavesEverythingAsItWas) {
+    for (int leave : {ESC, F2}) {
+        SCOPED_TRACE(leave);
+        Form f = ten_seconds();
+        f.snap().key(F8).key(SPACE);
+        wait(f, 4200).key(leave).snap();
+        harness::Run r = run_gray(f);
+        EXPECT_EQ(modscreen::diff(r.screen(0), r.screen(1)), "") << r.screen(1).dump();
+        EXPECT_EQ(r.r.bell_times, (Bells{0, 1000, 2000, 3000, 4000}));
+    }
+}
+
+TEST(Timer, WithoutATimeSaysSo) {
+    Form f;
+    f.key(F8).snap();
+    harness::Run r = run_gray(f);
+    EXPECT_TRUE(form::on_screen(r.final_screen(), "Enter the exposure time first"))
+        << r.final_screen().dump();
+}
+
+TEST(Timer, HasAHelpSection) {
+    Form f = ten_seconds();
+    f.key(F8).key(F1).snap();
+    harness::Run r = run_gray(f);
+    EXPECT_TRUE(form::on_screen(r.final_screen(), "TIMER (F8)")) << r.final_screen().dump();
+}
+
+TEST(Timer, EveryModuleHasIt) {
+    struct {
+        int (*program)();
+        const char* help;
+    } modules[] = {
+        {grayexp::main, "grayexp.hlp"}, {slidexp::main, "slidexp.hlp"}, {negaexp::main, "negaexp.hlp"}};
+    for (const auto& m : modules) {
+        SCOPED_TRACE(m.help);
+        Form f = ten_seconds();
+        f.snap().key(F8).snap().key(SPACE);
+        wait(f, 1500).key(ESC).snap();
+        harness::Run r = run_module(m.program, m.help, f);
+        EXPECT_TRUE(form::on_screen(r.screen(1), " Timer ")) << r.screen(1).dump();
+        EXPECT_EQ(modscreen::diff(r.screen(0), r.screen(2)), "");
+        EXPECT_EQ(r.r.bell_times, (Bells{0, 1000}));
+    }
+}
+
+// ---- the strip sequence --------------------------------------------------------
+
+TEST(StripTimer, TimesTheIncrementsFromTheLongestStepDown) {
+    // From 10 s in thirds the strip's increments, longest step first.
+    const int incs[7] = {4130, 3270, 2600, 2060, 1640, 1300, 5000};
+    Form f = ten_seconds();
+    f.key(F7).key(F8).snap();
+    for (int n = 0; n < 7; ++n) {
+        f.key(SPACE);
+        wait(f, 6000);  // each strip starts 6 s after the one before
+    }
+    f.snap().key(ESC).snap();
+    harness::Run r = run_gray(f);
+    EXPECT_TRUE(status_is(r.screen(0), "Step 1 of 7: uncover, then Space")) << r.screen(0).dump();
+    EXPECT_TRUE(timer_row(r.screen(0), 0).find("Step 1 of 7: 4.13 seconds") != std::string::npos);
+    EXPECT_TRUE(status_is(r.screen(1), "The strip is exposed")) << r.screen(1).dump();
+    EXPECT_TRUE(form::on_screen(r.screen(2), "Test Strip")) << "back in the strip window";
+    Bells want;
+    for (int n = 0; n < 7; ++n) {
+        Bells step = run_of(6000LL * n, (incs[n] + 999) / 1000, 6000LL * n + incs[n]);
+        want.insert(want.end(), step.begin(), step.end());
+    }
+    EXPECT_EQ(r.r.bell_times, want);
+}
+
+TEST(StripTimer, SaysWhichStripComesNextAndEscEndsTheSequence) {
+    Form f = ten_seconds();
+    f.key(F7).key(F8).key(SPACE);
+    wait(f, 5000).snap().key(ESC).snap();
+    harness::Run r = run_gray(f);
+    EXPECT_TRUE(status_is(r.screen(0), "Step 2 of 7: uncover, then Space")) << r.screen(0).dump();
+    EXPECT_TRUE(timer_row(r.screen(0), 0).find("Step 2 of 7: 3.27 seconds") != std::string::npos);
+    EXPECT_FALSE(form::on_screen(r.screen(1), "Strip Timer")) << r.screen(1).dump();
+    EXPECT_TRUE(form::on_screen(r.screen(1), "Test Strip"));
+    EXPECT_EQ(r.r.bell_times, run_of(0, 5, 4130));
+}
+
+}  // namespace
