@@ -1,6 +1,7 @@
 // The darkroom timer (F8): a countdown of the exposure time in digits five
 // rows high, a bell each second and three at the end; and the same countdown
 // stepping through a test strip (F8 in the strip window).
+#include <cmath>
 #include <cstdio>
 
 #include "bigdigits.h"
@@ -22,7 +23,7 @@ constexpr int SPACE = ' ';
 void bell() { con_putc(7); }
 
 // Milliseconds of a time in seconds, to the hundredth the suite shows.
-long long to_ms(double seconds) { return static_cast<long long>(seconds * 1000.0 + 0.5); }
+long long to_ms(double seconds) { return std::llround(seconds * 1000.0); }
 
 void line(WINDOW* wnd, int row, const char* text) {
     wcursor(wnd, 0, row);
