@@ -24,6 +24,13 @@ static const char* const labels[9] = {
 // F5 and up stand four columns further right.
 static const int fkey_cols[7] = {0, 11, 22, 33, 48, 59, 70};
 
+// The paper fields as the record list and the CSV export show them.
+static const RecordColumn columns[3] = {
+    {"paper", COLUMN_TEXT, 76, 71, 16, 0, 0},
+    {"grade", COLUMN_TEXT, 147, 40, 12, 0, 0},
+    {"speed", COLUMN_INT16, 187, 2, 0, 0, 0},
+};
+
 const ModuleDesc desc = {
     .title = " BLACK AND WHITE PRINTING MODULE ",
     .report_title = "BLACK & WHITE PRINTING MODULE",
@@ -47,6 +54,8 @@ const ModuleDesc desc = {
     .report_values = report_paper,
     .report_tail = nullptr,
     .main_key = nullptr,
+    .columns = columns,
+    .column_count = 3,
 };
 
 int main() { return module_main(desc); }

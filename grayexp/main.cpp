@@ -1,4 +1,20 @@
+#include "codec_cp437.h"
 #include "grayexp/grayexp.h"
-#include "ibmpc.h"
+#include "module_find.h"
+#include "options.h"
 
-int main() { run_program(grayexp::main); }
+static int csv(const char* file, FILE* out, FILE* err) {
+    return records_csv(grayexp::desc, file, cp437_utf8, out, err);
+}
+
+static const Option options[] = {
+    {"--csv", "FILE", "write the records of FILE (a .BWN file) to standard output as CSV", csv},
+};
+
+int main(int argc, char** argv) {
+    run_program(
+        argc, argv,
+        {"grayexp", "The TORVELA black-and-white enlarger exposure calculator (records in .BWN files).",
+         options},
+        grayexp::main);
+}

@@ -231,7 +231,8 @@ static void take_grade(int paper, int grade) {
     }
     data.speed = static_cast<short>(speed_new);
     (void)std::snprintf(data.paper_name, sizeof data.paper_name, "%s", paper_name[paper]);
-    (void)std::snprintf(data.contrast_name, sizeof data.contrast_name, "%s", contrast_name[grade]);
+    (void)std::snprintf(data.contrast_name, sizeof data.contrast_name, "%.*s",
+                        static_cast<int>(sizeof data.contrast_name - 1), contrast_name[grade]);
 }
 
 void get_paper() {

@@ -1,4 +1,9 @@
-#include "ibmpc.h"
+#include "options.h"
 #include "tvl2.h"
 
-int main() { run_program(tvl2::main); }
+int main(int argc, char** argv) {
+    run_program(
+        argc, argv,
+        {"tvl2", "The TORVELA launcher: the darkroom suite's main menu and the editor of tvl2.txt.", {}},
+        tvl2::main);
+}

@@ -82,18 +82,27 @@ static FILE* open_text_file(const char* dospath) {
     return fp;
 }
 
+// An installed suite: the data directory beside the binaries first, so that
+// an install under any prefix (or the build tree) finds its own files, then
+// the configured one.
+std::string shipped_file_path(const char* name) {
+    if (!name || !*name) return "";
+    std::string candidates[2];
+    const char* self = be_self_dir();
+    if (self && *self) candidates[0] = std::string(self) + "/../share/torvela/" + name;
+    candidates[1] = std::string(TORVELA_DATADIR) + "/" + name;
+    for (const std::string& path : candidates) {
+        struct stat st;
+        if (!path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+    }
+    return "";
+}
+
 FILE* open_help_file(const char* name) {
     if (!name || !*name) return nullptr;
     if (FILE* fp = open_text_file(name)) return fp;
-    // An installed suite: the data directory beside the binaries first, so that
-    // an install under any prefix finds its own files, then the configured one.
-    const char* self = be_self_dir();
-    if (self && *self) {
-        std::string beside = std::string(self) + "/../share/torvela/" + name;
-        if (FILE* fp = open_text_file(beside.c_str())) return fp;
-    }
-    std::string installed = std::string(TORVELA_DATADIR) + "/" + name;
-    return open_text_file(installed.c_str());
+    std::string installed = shipped_file_path(name);
+    return installed.empty() ? nullptr : open_text_file(installed.c_str());
 }
 
 char* dos_fgets(char* buf, int n, FILE* fp) {

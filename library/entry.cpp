@@ -11,6 +11,8 @@
 #include "twindow.h"
 
 int insert_mode = 0;
+FIELD* entry_start = nullptr;
+FIELD* entry_field = nullptr;
 int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 static int placeholders(const char* mask) {
@@ -28,7 +30,9 @@ static int mask_pos(const char* mask, int v) {
 }
 
 // The value's length, never looking beyond its last placeholder.
-static int value_len(const FIELD* fld) { return static_cast<int>(strnlen(fld->fbuff, static_cast<size_t>(placeholders(fld->fmask)))); }
+static int value_len(const FIELD* fld) {
+    return static_cast<int>(strnlen(fld->fbuff, static_cast<size_t>(placeholders(fld->fmask))));
+}
 
 static bool is_digit(int c) { return c >= '0' && c <= '9'; }
 static bool is_alnum(int c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -351,11 +355,20 @@ static bool has_open_field(WINDOW* wnd) {
 
 int data_entry(WINDOW* wnd, int del, int enter) {
     wnd = verify_wnd(wnd);
+    FIELD* start = entry_start;
+    entry_start = nullptr;
     if (!wnd || !has_open_field(wnd)) return ESC;
     int savekey = helpkey;
     field_tally(wnd);
     FIELD* fld = wnd->_fh;
     int pos = 1;
+    for (FIELD* f = wnd->_fh; start && f; f = f->fnxt, ++pos) {
+        if (f == start) {
+            fld = f;
+            break;
+        }
+    }
+    if (fld != start) pos = 1;
     int exitkey = 0;
     bool done = false;
     while (fld && !done) {
@@ -407,5 +420,6 @@ int data_entry(WINDOW* wnd, int del, int enter) {
         }
     }
     helpkey = savekey;
+    entry_field = fld;
     return exitkey;
 }

@@ -3,9 +3,13 @@
 
 #include "field.h"
 
-
-
 extern int insert_mode;
+// The field the next data_entry starts on when it is one of that window's
+// (null: the first); data_entry clears it. entry_field: the field the last
+// data_entry ended on, so that a dialog can offer it again after a key of
+// its own.
+extern FIELD* entry_start;
+extern FIELD* entry_field;
 extern int days[12];
 
 FIELD* establish_field(WINDOW* wnd, int col, int row, const char* mask, char* buffer, int type);

@@ -40,6 +40,19 @@ WINDOW* value_window(int x, int y, int h, int w, const char* title, const char* 
     return wnd;
 }
 
+void close_value_window(WINDOW* wnd, int** shadow) {
+    shadow_off(wnd, *shadow);
+    *shadow = nullptr;
+}
+
+void show_value_window(WINDOW* wnd, bool show) {
+    if (!wnd) return;  // a null window would name the top window
+    if (show)
+        display_window(wnd);
+    else
+        hide_window(wnd);
+}
+
 WINDOW* times_window(bool mono, int** shadow) {
     static const char* const labels[8] = {" f1.4 --", " f2.8 --", " f4 ----", " f5.6 -- ",
                                           " f8 ----", " f11 ---", " f16 ---", " f22 ---"};

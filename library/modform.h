@@ -20,6 +20,10 @@ void form_labels(WINDOW* wnd, const char* const* labels, int n);
 // buffer in *shadow.
 WINDOW* value_window(int x, int y, int h, int w, const char* title, const char* const* labels, bool mono,
                      int** shadow);
+// Exit: the value window's shadow goes (the window itself with the others).
+void close_value_window(WINDOW* wnd, int** shadow);
+// F4 hides the value window and shows it again; without one, nothing.
+void show_value_window(WINDOW* wnd, bool show);
 // The exposure times window at column 60, row 1, 10 x 18, bright white on cyan
 // (default colours when mono), with the eight lens opening labels; shown, and
 // its shadow's buffer in *shadow.

@@ -26,6 +26,19 @@ void encode_testprint(const testprint& d, unsigned char out[TESTPRINT_BYTES]);
 // f 1.4, a number that is not finite becomes 0 (not entered).
 void decode_testprint(const unsigned char in[TESTPRINT_BYTES], testprint& d);
 
+// One field of a module's record after the common 76 bytes, as the record
+// list and the CSV export show it.
+enum { COLUMN_TEXT, COLUMN_INT16, COLUMN_FILTER };
+struct RecordColumn {
+    const char* name;  // CSV header, "paper"
+    int kind;          // COLUMN_TEXT (width bytes), COLUMN_INT16, COLUMN_FILTER (a float)
+    int offset;        // from the start of the record
+    int width;         // bytes of a text field
+    int list_width;    // characters in a list line, 0: not listed
+    char tag;          // a filter value's letter in the list, "Y"
+    float max;         // a filter value outside 0..max reads as 0, as F5 reads it
+};
+
 // A printing module's differences from the core.
 struct ModuleDesc {
     const char* title;          // main window title, " BLACK AND WHITE PRINTING MODULE "
@@ -52,6 +65,10 @@ struct ModuleDesc {
     void (*report_values)();    // report lines between the values and the file name
     void (*report_tail)();      // report lines after the times box
     bool (*main_key)(int key);  // a main-screen key of the module's own; true when taken
+
+    // The bytes after the common 76 as the record list and the CSV export show them.
+    const RecordColumn* columns;
+    int column_count;
 };
 
 // The module-wide state every printing module has. One per program: only one

@@ -7,6 +7,7 @@
 #include "ibmpc.h"
 #include "modform.h"
 #include "module.h"
+#include "module_find.h"
 #include "recfile.h"
 #include "twindow.h"
 
@@ -14,27 +15,6 @@ static_assert(sizeof mod.path_name == REC_PATH_SIZE && sizeof mod.file_name == R
               sizeof mod.ret_neg_iden == REC_ID_BYTES && sizeof mod.total_file_name == REC_TOTAL_SIZE);
 
 constexpr int MAX_RECORD = 512;  // larger than any module's record
-
-void encode_testprint(const testprint& d, unsigned char out[TESTPRINT_BYTES]) {
-    put_text(out + 0, 30, d.neg_iden);
-    put_text(out + 30, 12, d.date);
-    put_f64(out + 42, d.time);
-    put_i16(out + 50, d.fs);
-    put_f64(out + 52, d.ns);
-    put_f64(out + 60, d.ps);
-    put_f64(out + 68, d.mag);
-}
-
-void decode_testprint(const unsigned char in[TESTPRINT_BYTES], testprint& d) {
-    get_text(d.neg_iden, 30, in + 0);
-    get_text(d.date, 12, in + 30);
-    d.time = finite_or_zero(get_f64(in + 42));
-    int fs = get_i16(in + 50);
-    d.fs = static_cast<short>(fs >= 0 && fs <= 7 ? fs : 0);
-    d.ns = finite_or_zero(get_f64(in + 52));
-    d.ps = finite_or_zero(get_f64(in + 60));
-    d.mag = finite_or_zero(get_f64(in + 68));
-}
 
 void clear_value(int row, int blanks) {
     wcursor(mod.wnd_main, VALUE_COL, row);
@@ -65,20 +45,28 @@ static void show_record() {
 
 static int file_entry(bool reading) {
     return file_dialog(reading, mod.path_name, mod.file_name, reading ? mod.ret_neg_iden : nullptr,
-                       msk_path_name, msk_file_name, msk_id, module_mono(), tvl_error, &mod.wnd_entry);
+                       msk_path_name, msk_file_name, msk_id, module_mono(), tvl_error, &mod.wnd_entry,
+                       find_dialog_key);
 }
 
 void read_file() {
     const ModuleDesc& desc = *mod.desc;
     dialog_keys(2, false);
+    find_keys(true, true);
     int key = file_entry(true);
+    find_keys(false, true);
     if (key != F2) {
         total_name(mod.total_file_name, mod.path_name, mod.file_name, desc.ext);
         unsigned char rec[MAX_RECORD];
-        int err = read_record_file(mod.total_file_name, mod.ret_neg_iden, rec, desc.record_size);
+        // A record picked from the list is read by its place, not its identifier.
+        int err = list_pick >= 0
+                      ? read_record_at(mod.total_file_name, list_pick, rec, desc.record_size)
+                      : read_record_file(mod.total_file_name, mod.ret_neg_iden, rec, desc.record_size);
+        if (list_pick >= 0) key = ENTER;
         if (err) {
             tvl_error(err);
         } else {
+            remember_file();
             decode_testprint(rec, *desc.record);
             desc.decode_rest(rec + TESTPRINT_BYTES);
             show_record();
@@ -98,7 +86,9 @@ void save_file() {
         return;
     }
     dialog_keys(2, false);
+    find_keys(true, false);
     int key = file_entry(false);
+    find_keys(false, false);
     if (key != F2) {
         total_name(mod.total_file_name, mod.path_name, mod.file_name, desc.ext);
         unsigned char rec[MAX_RECORD];
@@ -107,7 +97,10 @@ void save_file() {
         char id[REC_ID_BYTES];
         get_text(id, REC_ID_BYTES, rec);
         int err = save_record_file(mod.total_file_name, id, rec, desc.record_size, module_mono());
-        if (err) tvl_error(err);
+        if (err)
+            tvl_error(err);
+        else
+            remember_file();
     }
     dialog_keys(3, false);
     mod.c = key == F2 ? F6 : key;

@@ -234,9 +234,8 @@ static void unlock_file(int fd) {
 // Opens a record file by its DOS name. Only a plain file holds records: a FIFO
 // would block the open or the reads for ever and a device never ends, so
 // both are refused (O_NONBLOCK keeps the open itself from waiting).
-static int open_record(const char* dosname, int flags) {
-    char path[4096];
-    if (!dos_path(dosname, path, sizeof path) || path[0] == '\0') return -1;
+static int open_host(const char* path, int flags) {
+    if (path[0] == '\0') return -1;
     int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     struct stat st;
@@ -246,6 +245,12 @@ static int open_record(const char* dosname, int flags) {
         return -1;
     }
     return fd;
+}
+
+static int open_record(const char* dosname, int flags) {
+    char path[4096];
+    if (!dos_path(dosname, path, sizeof path)) return -1;
+    return open_host(path, flags);
 }
 
 static int close_with(int fd, bool ok) {
@@ -271,7 +276,7 @@ static void close_path(char* path_name) {
 
 int file_dialog(bool reading, char* path_name, char* file_name, char* ret_neg_iden, const char* msk_path_name,
                 const char* msk_file_name, const char* msk_id, bool mono, void (*show_error)(int),
-                WINDOW** wnd_entry) {
+                WINDOW** wnd_entry, int (*own_key)(int key, WINDOW* wnd, bool reading)) {
     std::memset(path_name, 0, REC_PATH_SIZE);
     std::memset(file_name, 0, REC_FILE_SIZE);
     if (reading) std::memset(ret_neg_iden, 0, REC_ID_BYTES);
@@ -301,6 +306,9 @@ int file_dialog(bool reading, char* path_name, char* file_name, char* ret_neg_id
     for (;;) {
         key = data_entry(wnd, 1, reading ? 3 : 2);
         if (key == F2) break;
+        int own = own_key ? own_key(key, wnd, reading) : DIALOG_KEY_NONE;
+        if (own == DIALOG_KEY_DONE) break;
+        if (own == DIALOG_KEY_AGAIN) continue;
         if (spaces(file_name)) {
             show_error(6);
         } else if (reading && spaces(ret_neg_iden)) {
@@ -358,6 +366,52 @@ int read_record_file(const char* total_file_name, const char* id, unsigned char*
     long pos = scan(fd, id, recsize, search_block_records(recsize), rec, &whole);
     (void)::close(fd);  // only read from: closing it cannot lose anything
     return pos >= 0 && whole ? 0 : 5;
+}
+
+int read_record_at(const char* total_file_name, long index, unsigned char* rec, int recsize) {
+    int fd = open_record(total_file_name, O_RDONLY);
+    if (fd < 0) return 4;
+    if (!lock_file(fd, F_RDLCK)) {
+        (void)::close(fd);
+        return 4;
+    }
+    bool whole = index >= 0 && recsize > 0 &&
+                 read_block(fd, rec, recsize, static_cast<off_t>(index) * recsize) == recsize;
+    (void)::close(fd);  // only read from
+    return whole ? 0 : 5;
+}
+
+int each_record(const char* name, bool dos_name, int recsize,
+                bool (*visit)(const unsigned char* rec, long index, void* ctx), void* ctx, long* tail) {
+    if (tail) *tail = 0;
+    int fd = dos_name ? open_record(name, O_RDONLY) : open_host(name, O_RDONLY);
+    if (fd < 0) return 4;
+    if (recsize < 1 || !lock_file(fd, F_RDLCK)) {
+        (void)::close(fd);
+        return 4;
+    }
+    const int block_records = search_block_records(recsize);
+    const long block = static_cast<long>(block_records) * recsize;
+    std::unique_ptr<unsigned char[]> buf(new (std::nothrow) unsigned char[static_cast<std::size_t>(block)]);
+    if (!buf) {
+        (void)::close(fd);
+        return 4;
+    }
+    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    long index = 0;
+    for (off_t off = 0;; off += block) {
+        long got = read_block(fd, buf.get(), block, off);
+        long n = got / recsize;
+        bool go_on = true;
+        for (long k = 0; k < n && go_on; ++k) go_on = visit(buf.get() + k * recsize, index++, ctx);
+        if (!go_on) break;
+        if (got < block) {
+            if (tail) *tail = got % recsize;
+            break;
+        }
+    }
+    (void)::close(fd);  // only read from
+    return 0;
 }
 
 static bool ask_menu(void* mono) { return duplicate_menu(*static_cast<bool*>(mono)) != 0; }

@@ -51,14 +51,21 @@ bool write_record_at(FILE* fp, long pos, const unsigned char* rec, int recsize);
 // its old length and false is returned.
 bool append_record(FILE* fp, const unsigned char* rec, int recsize);
 
+// What a dialog key of the caller's own did (see file_dialog).
+enum { DIALOG_KEY_NONE = -1, DIALOG_KEY_AGAIN = 0, DIALOG_KEY_DONE = 1 };
+
 // The file dialog (reading with the identifier field, saving without). Clears
 // the buffers, runs the entry until it ends with F2 or the required fields are
 // filled (error 6 / 7 through show_error otherwise), closes the path with a
 // backslash, and returns the key that ended the entry (F2 = abandoned).
 // wnd_entry, when not null, holds the dialog window while it is open.
+// own_key, when not null, sees every other key that ends an entry first:
+// DIALOG_KEY_AGAIN runs the entry again (from entry_start, see entry.h),
+// DIALOG_KEY_DONE closes the dialog without the checks, DIALOG_KEY_NONE
+// leaves the key to the dialog.
 int file_dialog(bool reading, char* path_name, char* file_name, char* ret_neg_iden, const char* msk_path_name,
                 const char* msk_file_name, const char* msk_id, bool mono, void (*show_error)(int),
-                WINDOW** wnd_entry);
+                WINDOW** wnd_entry, int (*own_key)(int key, WINDOW* wnd, bool reading) = nullptr);
 // path + file + ext into out (REC_TOTAL_SIZE bytes).
 void total_name(char* out, const char* path_name, const char* file_name, const char* ext);
 
@@ -66,6 +73,17 @@ void total_name(char* out, const char* path_name, const char* file_name, const c
 // when found, or the error to show: 4 the file cannot be opened, is no plain
 // file or stays locked by a save, 5 no whole record with that identifier.
 int read_record_file(const char* total_file_name, const char* id, unsigned char* rec, int recsize);
+// Reads record number index (from 0) into rec under a shared lock: 0, 4 when
+// the file cannot be opened, is no plain file or stays locked, 5 when the file
+// holds no whole record there.
+int read_record_at(const char* total_file_name, long index, unsigned char* rec, int recsize);
+// Hands every whole record of a file to visit in file order, reading whole
+// records in blocks under a shared lock, until visit answers false. The file
+// is named by its DOS name (dos_name) or by a host path. Returns 0, or 4 when
+// the file cannot be opened, is no plain file or stays locked; *tail gets the
+// bytes after the last whole record.
+int each_record(const char* name, bool dos_name, int recsize,
+                bool (*visit)(const unsigned char* rec, long index, void* ctx), void* ctx, long* tail);
 // Saves rec (identifier id) into the file: replaces the first record with the
 // same identifier in place when the user chooses so in the duplicate menu,
 // else appends; a new file gets the record as its only one. Returns 0, or 4

@@ -1,4 +1,20 @@
-#include "ibmpc.h"
+#include "codec_cp437.h"
+#include "module_find.h"
 #include "negaexp/negaexp.h"
+#include "options.h"
 
-int main() { run_program(negaexp::main); }
+static int csv(const char* file, FILE* out, FILE* err) {
+    return records_csv(negaexp::desc, file, cp437_utf8, out, err);
+}
+
+static const Option options[] = {
+    {"--csv", "FILE", "write the records of FILE (a .CNG file) to standard output as CSV", csv},
+};
+
+int main(int argc, char** argv) {
+    run_program(argc, argv,
+                {"negaexp",
+                 "The TORVELA color negative exposure calculator with a filter pack (records in .CNG files).",
+                 options},
+                negaexp::main);
+}

@@ -30,6 +30,13 @@ static bool main_key(int key) {
     return true;
 }
 
+// The filter pack as the record list and the CSV export show it.
+static const RecordColumn columns[3] = {
+    {"yellow", COLUMN_FILTER, 76, 4, 5, 'Y', FILTER_MAX},
+    {"magenta", COLUMN_FILTER, 80, 4, 5, 'M', FILTER_MAX},
+    {"cyan", COLUMN_FILTER, 84, 4, 5, 'C', FILTER_MAX},
+};
+
 const ModuleDesc desc = {
     .title = " COLOR NEGATIVE PRINTING MODULE ",
     .report_title = "COLOR NEGATIVE PRINTING MODULE",
@@ -53,6 +60,8 @@ const ModuleDesc desc = {
     .report_values = nullptr,
     .report_tail = report_pack,
     .main_key = main_key,
+    .columns = columns,
+    .column_count = 3,
 };
 
 int main() { return module_main(desc); }

@@ -30,18 +30,9 @@ static WINDOW* filter_window(bool mono, int** shadow) {
 
 void open_filter_window() { wnd_filter = filter_window(module_mono(), &filter_shadow); }
 
-void close_filter_window() {
-    shadow_off(wnd_filter, filter_shadow);
-    filter_shadow = nullptr;
-}
+void close_filter_window() { close_value_window(wnd_filter, &filter_shadow); }
 
-void show_filter_window(bool show) {
-    if (!wnd_filter) return;  // a null window would name the top window
-    if (show)
-        display_window(wnd_filter);
-    else
-        hide_window(wnd_filter);
-}
+void show_filter_window(bool show) { show_value_window(wnd_filter, show); }
 
 int cs_filter() {
     if (data.time == 0) return 0;  // no time to move

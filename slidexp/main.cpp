@@ -1,4 +1,20 @@
-#include "ibmpc.h"
+#include "codec_cp437.h"
+#include "module_find.h"
+#include "options.h"
 #include "slidexp/slidexp.h"
 
-int main() { run_program(slidexp::main); }
+static int csv(const char* file, FILE* out, FILE* err) {
+    return records_csv(slidexp::desc, file, cp437_utf8, out, err);
+}
+
+static const Option options[] = {
+    {"--csv", "FILE", "write the records of FILE (a .COS file) to standard output as CSV", csv},
+};
+
+int main(int argc, char** argv) {
+    run_program(
+        argc, argv,
+        {"slidexp", "The TORVELA color slide exposure calculator with a filter pack (records in .COS files).",
+         options},
+        slidexp::main);
+}

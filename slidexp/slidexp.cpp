@@ -22,6 +22,13 @@ static const char* const labels[8] = {
 
 static const int fkey_cols[7] = {0, 11, 22, 33, 49, 60, 70};
 
+// The filter pack as the record list and the CSV export show it.
+static const RecordColumn columns[6] = {
+    {"yellow", COLUMN_FILTER, 76, 4, 4, 'Y', 99},  {"cyan", COLUMN_FILTER, 80, 4, 4, 'C', 99},
+    {"magenta", COLUMN_FILTER, 84, 4, 4, 'M', 99}, {"red", COLUMN_FILTER, 88, 4, 4, 'R', 99},
+    {"green", COLUMN_FILTER, 92, 4, 4, 'G', 99},   {"blue", COLUMN_FILTER, 96, 4, 4, 'B', 99},
+};
+
 const ModuleDesc desc = {
     .title = " COLOR SLIDE PRINTING MODULE ",
     .report_title = "COLOR SLIDE PRINTING MODULE",
@@ -45,6 +52,8 @@ const ModuleDesc desc = {
     .report_values = nullptr,
     .report_tail = report_pack,
     .main_key = nullptr,
+    .columns = columns,
+    .column_count = 6,
 };
 
 int main() { return module_main(desc); }

@@ -39,7 +39,7 @@ start() {
         echo "exec sleep 600"
     } >"$work/run.sh"
     rm -f "$work/pid"
-    T -f /dev/null new-session -d -x 80 -y 25 -s printer "bash '$work/run.sh'" || fail "tmux would not start"
+    new_session -d -x 80 -y 25 -s printer "bash '$work/run.sh'" || fail "tmux would not start"
     until_true shows "BLACK AND WHITE PRINTING MODULE" || fail "the main screen did not appear"
     until_true test -s "$work/pid" || fail "no process id"
 }

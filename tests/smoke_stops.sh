@@ -9,7 +9,7 @@ NAME=smoke_stops PANE=stops PROGRAMS=grayexp
 bin="$bindir/grayexp"
 cp "$datadir"/* "$work"/ 2>/dev/null
 
-T -f /dev/null new-session -d -x 80 -y 25 -s stops "cd '$work' && '$bin'; sleep 600" || fail "tmux would not start"
+new_session -d -x 80 -y 25 -s stops "cd '$work' && '$bin'; sleep 600" || fail "tmux would not start"
 until_true shows "BLACK AND WHITE PRINTING MODULE" || fail "the main screen did not appear"
 
 # The marker starts on the negative I.D.; the time is the next entry.

@@ -12,7 +12,7 @@ NAME=smoke_suite PANE=suite PROGRAMS="tvl2 grayexp slidexp negaexp"
 builddir=$(cd "$bindir/.." && pwd)
 start() {  # program, working directory
     printf 'cd "%s" || exit 1\n"%s"\necho "suite: status $?"\nexec sleep 600\n' "$2" "$1" >"$work/run.sh"
-    T -f /dev/null new-session -d -x 80 -y 25 -s suite \
+    new_session -d -x 80 -y 25 -s suite \
         "env TERM=xterm-256color TORVELA_PRINTER='$work/printer.out' sh '$work/run.sh'" ||
         fail "tmux would not start"
 }
@@ -89,6 +89,19 @@ until_true test -s "$work/dark/COLOR.CNG" || fail "the negative was not saved"
 [ "$(stat -c %s "$work/dark/COLOR.CNG")" = 88 ] || fail "COLOR.CNG is not one record"
 keys F2
 until_true shows "MAIN MENU" || fail "negaexp did not return to the launcher"
+# back again (the menu's second choice): the record read and printed
+keys Down Enter
+until_true shows "COLOR NEGATIVE PRINTING MODULE" || fail "negaexp did not start again"
+shows "13.00" && fail "the new run is not empty"
+keys F5 Enter C O L O R Enter C 1 Enter
+until_true shows "Magenta --  60" || fail "the filter pack was not read back"
+screen | grep -q "f8 ----  13.00" || fail "the exposure table was not recomputed after the read"
+: >"$work/printer.out"
+keys F3
+until_true grep -q "COLOR NEGATIVE PRINTING MODULE" "$work/printer.out" || fail "the negaexp report did not reach the printer"
+grep -q "C1" "$work/printer.out" || fail "the report lacks the identifier"
+keys F2
+until_true shows "MAIN MENU" || fail "negaexp did not return to the launcher the second time"
 keys F2
 until_true shows "suite: status 0" || fail "the launcher did not end with status 0"
 T kill-server

@@ -32,7 +32,7 @@ echo "smoke: status \$?"
 exec sleep 600
 EOF
     rm -f "$work/pid"
-    T -f /dev/null new-session -d -x 80 -y 25 -s smoke "env ${start_env:-} sh '$work/run.sh'" || fail "tmux would not start"
+    new_session -d -x 80 -y 25 -s smoke "env ${start_env:-} sh '$work/run.sh'" || fail "tmux would not start"
     until_true shows_re "BLACK AND WHITE PRINTING MODULE|MAIN MENU|smoke: status" || fail "the main screen did not appear"
     shows "smoke: status" && fail "the program ended at once"
     until_true test -s "$work/pid" || fail "no process id"
@@ -186,7 +186,7 @@ rm -f "$work/grayexp"
 # stop the program with the terminal restored; after fg it sets the terminal
 # up again and repaints.
 rm -f "$work/pid"
-T -f /dev/null new-session -d -x 80 -y 25 -s smoke -c "$work" "env PS1='smoke\$ ' HISTFILE= bash --norc --noprofile -i" ||
+new_session -d -x 80 -y 25 -s smoke -c "$work" "env PS1='smoke\$ ' HISTFILE= bash --norc --noprofile -i" ||
     fail "tmux would not start"
 until_true shows 'smoke$' || fail "no shell prompt"
 T send-keys -t smoke "printf 'smoke: shell screen\\n'; sh -c 'echo \$\$ > pid; exec \"$bin\"'; echo \"smoke: status \$?\"" Enter

@@ -8,7 +8,7 @@ NAME=smoke_timer PANE=timer PROGRAMS=grayexp
 bin="$bindir/grayexp"
 cp "$datadir"/* "$work"/ 2>/dev/null
 
-T -f /dev/null new-session -d -x 80 -y 25 -s timer "cd '$work' && '$bin'; sleep 600" || fail "tmux would not start"
+new_session -d -x 80 -y 25 -s timer "cd '$work' && '$bin'; sleep 600" || fail "tmux would not start"
 until_true shows "BLACK AND WHITE PRINTING MODULE" || fail "the main screen did not appear"
 keys Down Enter
 keys 0 1 0 0 0 Enter

@@ -188,11 +188,18 @@ TEST_P(DialogLayout, ReadAndSaveWindowsPromptsColoursAndHiddenKeys) {
             EXPECT_EQ(sc->attr(28, 12), normal) << mono;
             EXPECT_EQ(sc->attr(16, bottom + 1), 0x07);  // shadow below
             EXPECT_EQ(sc->s.cur_shape, CURSOR_NORMAL);
-            // F1, F2 stay; F3 to F6 are hidden while the dialog is open
+            // F1, F2 stay; F3 to F6 are hidden while the dialog is open, and
+            // LIST (reading) and LAST stand in the places of F3 and F4
             EXPECT_NE(sc->row(22).find(" F1 "), std::string::npos) << sc->dump();
             EXPECT_NE(sc->row(22).find(" F2 "), std::string::npos);
-            for (const char* k : {" F3 ", " F4 ", " F5 ", " F6 "})
-                EXPECT_EQ(sc->row(22).find(k), std::string::npos) << k;
+            EXPECT_EQ(sc->text(25, 22, 4), reading ? " F3 " : std::string(4, ' '));
+            EXPECT_EQ(sc->text(23, 23, 5), reading ? " LIST" : std::string(5, ' '));
+            EXPECT_EQ(sc->row(22).find(" F3 ") != std::string::npos, reading) << "LIST only when reading";
+            EXPECT_EQ(fix::shows(*sc, " LIST"), reading);
+            EXPECT_TRUE(fix::shows(*sc, " LAST"));
+            EXPECT_EQ(sc->text(36, 22, 4), " F4 ");
+            EXPECT_EQ(sc->text(34, 23, 5), " LAST");
+            for (const char* k : {" F5 ", " F6 "}) EXPECT_EQ(sc->row(22).find(k), std::string::npos) << k;
         }
         for (const char* k : {" F3 ", " F4 ", " F5 ", " F6 "})
             EXPECT_NE(back.row(22).find(k), std::string::npos) << k << "\n" << back.dump();

@@ -1,22 +1,25 @@
 // The terminal key decoder: every terminal family's sequences, split input,
-// unknown sequences, the Esc delay and mouse reports.
+// unknown sequences, the Esc delay, Esc typed as a prefix, bytes of 8-bit
+// character sets, and mouse reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "codec_cp437.h"
 #include "codec_keys.h"
 #include "ibmpc.h"
 
 namespace {
 
-// Keys decoded from bytes fed in one piece, with the Esc delay run out at the end.
-std::vector<int> keys_of(const std::string& bytes) {
+// Keys decoded from bytes fed in one piece, with every wait run out at the end.
+std::vector<int> keys_of(const std::string& bytes, Charset cs = Charset::Utf8) {
     KeyDecoder d;
+    d.charset = cs;
     std::vector<KeyEvent> ev;
     d.feed(bytes.data(), bytes.size(), ev);
-    d.timeout(ev);
+    d.flush(ev);
     std::vector<int> keys;
     for (const auto& e : ev) keys.push_back(e.kind == KeyEvent::Key ? e.key : -1);
     return keys;
@@ -237,16 +240,26 @@ TEST(TermKeys, UnknownSequencesAreDroppedWhole) {
     }
 }
 
-TEST(TermKeys, LoneEscIsEscOnlyAfterTheDelay) {
+TEST(TermKeys, LoneEscWaitsInTheKernelForTheNextKey) {
     KeyDecoder d;
     std::vector<KeyEvent> ev;
-    d.feed("\x1b", 1, ev);
-    EXPECT_TRUE(ev.empty());
+    EXPECT_EQ(d.due_in(0), -1) << "nothing waits: the back end sleeps until input comes";
+    d.feed(100, "\x1b", 1, ev);
     EXPECT_TRUE(d.pending());
-    d.timeout(ev);
+    EXPECT_EQ(d.due_in(100), 25) << "first the Esc delay: is it the start of a sequence?";
+    EXPECT_EQ(d.due_in(110), 15);
+    d.tick(125, ev);
+    EXPECT_TRUE(ev.empty()) << "a lone Esc waits for a digit or d";
+    EXPECT_TRUE(d.pending());
+    EXPECT_EQ(d.due_in(125), 975) << "then the rest of the second after the Esc, in one wait";
+    EXPECT_EQ(d.due_in(600), 500);
+    d.tick(600, ev);  // woken early (a signal): nothing is decided yet
+    EXPECT_TRUE(ev.empty());
+    d.tick(1100, ev);
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0].key, ESC);
     EXPECT_FALSE(d.pending());
+    EXPECT_EQ(d.due_in(1100), -1);
 }
 
 TEST(TermKeys, WhatTheDelayCutsOffIsReadAsTyped) {
@@ -282,6 +295,206 @@ TEST(TermKeys, EscDelaySetting) {
                  {"abc", 25},   {"-5", 25}, {"12x", 25},  {"99999999", 10000}};
     for (const auto& c : cases)
         EXPECT_EQ(esc_delay_ms(c.setting), c.ms) << (c.setting ? c.setting : "(null)");
+}
+
+// What a person types, with the time of each key (ms), decoded as the back
+// end runs the decoder: ticks at the times due_in() names, input when it comes.
+struct Typed {
+    long long at;
+    std::string bytes;
+};
+
+struct Delivered {
+    int key;  // -1: a mouse report
+    long long at;
+    bool operator==(const Delivered&) const = default;
+};
+
+std::vector<Delivered> typed(const std::vector<Typed>& script, long long end = 10000, int esc_delay = 25) {
+    KeyDecoder d;
+    d.esc_delay = esc_delay;
+    std::vector<Delivered> got;
+    long long now = 0;
+    auto take = [&](std::vector<KeyEvent>& ev) {
+        for (const auto& e : ev) got.push_back({e.kind == KeyEvent::Key ? e.key : -1, now});
+        ev.clear();
+    };
+    auto sleep_until = [&](long long t) {
+        std::vector<KeyEvent> ev;
+        for (int d_ms; (d_ms = d.due_in(now)) >= 0 && now + d_ms <= t;) {
+            now += d_ms;
+            d.tick(now, ev);
+            take(ev);
+        }
+        now = t;
+    };
+    for (const auto& step : script) {
+        sleep_until(step.at);
+        std::vector<KeyEvent> ev;
+        d.feed(now, step.bytes.data(), step.bytes.size(), ev);
+        take(ev);
+    }
+    sleep_until(end);
+    EXPECT_FALSE(d.pending()) << "still waiting at the end";
+    return got;
+}
+
+std::string show_keys(const std::vector<Delivered>& keys) {
+    std::string s;
+    for (const auto& k : keys) s += std::to_string(k.key) + "@" + std::to_string(k.at) + " ";
+    return s;
+}
+
+TEST(TermKeysTyped, EscIsAPrefixForADigitOrDAtTypingSpeed) {
+    const std::string esc = "\x1b";
+    struct Case {
+        const char* what;
+        std::vector<Typed> script;
+        std::vector<Delivered> keys;
+    } cases[] = {
+        {"Esc, then 1 after 0.3 s", {{0, esc}, {300, "1"}}, {{F1, 300}}},
+        {"Esc, then 5", {{0, esc}, {500, "5"}}, {{F5, 500}}},
+        {"Esc, then 9", {{0, esc}, {90, "9"}}, {{F9, 90}}},
+        {"Esc, then 0 is F10", {{0, esc}, {700, "0"}}, {{F10, 700}}},
+        {"Esc, then d is Alt-D", {{0, esc}, {250, "d"}}, {{ALT_D, 250}}},
+        {"Esc, then D", {{0, esc}, {250, "D"}}, {{ALT_D, 250}}},
+        {"Esc, then 1 just before the second is over", {{0, esc}, {990, "1"}}, {{F1, 990}}},
+        {"Esc alone: Esc after a second", {{0, esc}}, {{ESC, 1000}}},
+        {"Esc Esc: Esc at once, and only one", {{0, esc}, {200, esc}}, {{ESC, 225}}},
+        {"Esc, then x: both, nothing lost", {{0, esc}, {300, "x"}}, {{ESC, 300}, {'x', 300}}},
+        {"Esc, then Enter", {{0, esc}, {300, "\r"}}, {{ESC, 300}, {ENTER, 300}}},
+        {"Esc, then an arrow key", {{0, esc}, {300, "\x1b[A"}}, {{ESC, 300}, {UP, 300}}},
+        {"Esc, then an arrow key whose bytes come apart",
+         {{0, esc}, {300, esc}, {310, "[B"}},
+         {{ESC, 310}, {DOWN, 310}}},
+        {"Esc, then the mouse moves", {{0, esc}, {300, "\x1b[<35;5;5M"}}, {{ESC, 300}, {-1, 300}}},
+        {"Esc, then 1 after the second: Esc, then 1", {{0, esc}, {1200, "1"}}, {{ESC, 1000}, {'1', 1200}}},
+        {"Esc Esc, then Esc alone", {{0, esc}, {400, esc}, {800, esc}}, {{ESC, 425}, {ESC, 1800}}},
+        {"two digits: the second is a digit", {{0, esc}, {300, "1"}, {400, "2"}}, {{F1, 300}, {'2', 400}}},
+        // what a terminal sends in one burst decodes as before
+        {"Esc 1 in one burst",
+         {{0,
+           "\x1b"
+           "1"}},
+         {{F1, 0}}},
+        {"Alt+d in one burst",
+         {{0,
+           "\x1b"
+           "d"}},
+         {{ALT_D, 0}}},
+        {"Alt+x in one burst",
+         {{0,
+           "\x1b"
+           "x"}},
+         {{0x80 | 0x2D, 0}}},
+        {"an arrow key", {{0, "\x1b[A"}}, {{UP, 0}}},
+        {"an arrow key split within the Esc delay", {{0, esc}, {20, "[A"}}, {{UP, 20}}},
+        {"F5 split within the Esc delay", {{0, "\x1b["}, {15, "15~"}}, {{F5, 15}}},
+    };
+    for (const auto& c : cases) {
+        auto got = typed(c.script);
+        EXPECT_EQ(got, c.keys) << c.what << ": " << show_keys(got);
+    }
+}
+
+TEST(TermKeysTyped, EscDelaySetsTheBurstAndNeverShortensTheWait) {
+    const std::string esc = "\x1b";
+    struct Case {
+        int esc_delay;
+        std::vector<Typed> script;
+        std::vector<Delivered> keys;
+    } cases[] = {
+        {0, {{0, esc}, {300, "1"}}, {{F1, 300}}},
+        {0, {{0, esc}}, {{ESC, 1000}}},
+        {0, {{0, esc}, {5, "[A"}}, {{ESC, 5}, {'[', 5}, {'A', 5}}},  // no delay: even a sequence comes apart
+        {200, {{0, esc}, {150, "[A"}}, {{UP, 150}}},                 // a slow link
+        {200, {{0, esc}, {300, "d"}}, {{ALT_D, 300}}},
+        {3000, {{0, esc}}, {{ESC, 3000}}},
+        {3000, {{0, esc}, {2000, "[A"}}, {{UP, 2000}}},
+    };
+    for (const auto& c : cases) {
+        auto got = typed(c.script, 10000, c.esc_delay);
+        EXPECT_EQ(got, c.keys) << "ESCDELAY " << c.esc_delay << ": " << show_keys(got);
+    }
+}
+
+// Bytes 128-255 in an 8-bit locale: the set's characters, as code page 437.
+TEST(TermKeysCharset, EightBitBytesAreTheLocalesCharactersNeverAlt) {
+    struct Case {
+        Charset cs;
+        std::string bytes;
+        std::vector<int> keys;
+    } cases[] = {
+        {Charset::Latin1, "\xe4", {0x84}},  // a-umlaut, not Alt-D (meta d)
+        {Charset::Latin1, "\xc4\xd6\xdc", {0x8E, 0x99, 0x9A}},
+        {Charset::Latin1, "\xf6\xfc\xdf\xe9\xe7", {0x94, 0x81, 0xE1, 0x82, 0x87}},
+        {Charset::Latin1, "\xa3\xb0\xb1\xbd\xab", {0x9C, 0xF8, 0xF1, 0xAB, 0xAE}},
+        {Charset::Latin1, "\xe1", {}},      // a-acute: its code would be Alt-D
+        {Charset::Latin1, "\xc5", {}},      // A-ring: its code would be Shift-Tab
+        {Charset::Latin1, "\xa4\xfe", {}},  // not in code page 437
+        {Charset::Latin1, "\x84\x9b", {}},  // C1 controls
+        {Charset::Latin1,
+         "a\xe4"
+         "b",
+         {'a', 0x84, 'b'}},
+        {Charset::Latin1, "\x1b\xe4", {ESC, 0x84}},
+        {Charset::Latin9, "\xe4\xdf", {0x84, 0xE1}},
+        {Charset::Latin9,
+         "\xbd\xa4",
+         {}},                              // oe and the euro sign where Latin-1 has 1/2 and the currency sign
+        {Charset::Other, "\xe4\xc4", {}},  // a set without a table: nothing is guessed
+        {Charset::Other, "a", {'a'}},
+        // UTF-8 and the C locale keep UTF-8 input and the meta bit
+        {Charset::Utf8, "\xc3\xa4", {0x84}},
+        {Charset::Utf8, "\xe4", {ALT_D}},
+        {Charset::Ascii, "\xc3\xa4", {0x84}},
+        {Charset::Ascii, "\xe4", {ALT_D}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keys_of(c.bytes, c.cs), c.keys) << static_cast<int>(c.cs) << ": " << show(c.bytes);
+
+    // Every byte of the Latin sets: its own glyph in code page 437, or nothing.
+    for (Charset cs : {Charset::Latin1, Charset::Latin9}) {
+        for (int b = 128; b < 256; ++b) {
+            auto keys = keys_of(std::string(1, static_cast<char>(b)), cs);
+            ASSERT_LE(keys.size(), 1u) << b;
+            if (keys.empty()) continue;
+            EXPECT_EQ(cp437_unicode[keys[0]], charset_unicode(cs, static_cast<unsigned char>(b))) << b;
+        }
+    }
+}
+
+// A set the C library knows and no table here does: ISO-8859-2 in part, and
+// a KOI8-R byte from the range that is C1 controls elsewhere.
+struct OtherSet {
+    OtherSet() {
+        char32_t u[128] = {};
+        u[0xE4 - 0x80] = U'ä';
+        u[0xDF - 0x80] = U'ß';
+        u[0xB1 - 0x80] = U'ą';       // not in code page 437
+        u[0x9C - 0x80] = U'°';       // KOI8-R
+        u[0x85 - 0x80] = U'\u0085';  // a C1 control the set might claim
+        charset_set_other(u);
+    }
+    ~OtherSet() {
+        const char32_t none[128] = {};
+        charset_set_other(none);
+    }
+};
+
+TEST(TermKeysCharset, BytesOfTheLocalesOwnSetAreItsCharacters) {
+    OtherSet set;
+    const struct {
+        std::string bytes;
+        std::vector<int> keys;
+    } cases[] = {
+        {"\xe4", {0x84}},            // not Alt-D
+        {"\xdf\x9c", {0xE1, 0xF8}},  // sharp s, degree
+        {"\xb1", {}},                // a-ogonek: not in code page 437
+        {"\x85\xc4", {}},            // a control; a byte the set has no character for
+        {"x\xe4y", {'x', 0x84, 'y'}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(keys_of(c.bytes, Charset::Other), c.keys) << show(c.bytes);
 }
 
 struct MouseCase {

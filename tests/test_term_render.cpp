@@ -15,8 +15,38 @@ namespace {
 
 constexpr int COLS = 80, ROWS = 25;
 
+// The DEC special graphics glyphs the renderer may use, as Unicode.
+char32_t dec_graphic(unsigned char c) {
+    switch (c) {
+    case '`': return 0x25C6;
+    case 'a': return 0x2592;
+    case 'f': return 0x00B0;
+    case 'g': return 0x00B1;
+    case 'j': return 0x2518;
+    case 'k': return 0x2510;
+    case 'l': return 0x250C;
+    case 'm': return 0x2514;
+    case 'n': return 0x253C;
+    case 'q': return 0x2500;
+    case 't': return 0x251C;
+    case 'u': return 0x2524;
+    case 'v': return 0x2534;
+    case 'w': return 0x252C;
+    case 'x': return 0x2502;
+    case 'y': return 0x2264;
+    case 'z': return 0x2265;
+    case '{': return 0x03C0;
+    case '|': return 0x2260;
+    case '}': return 0x00A3;
+    case '~': return 0x00B7;
+    default: return 0xFFFD;  // scan lines and control pictures: never meant
+    }
+}
+
 // Understands exactly what the renderer may send (autowrap off, raw output)
-// and records anything else as an error.
+// and records anything else as an error. A UTF-8 terminal, or with latin1 an
+// ISO-8859-1 one that also takes the DEC line-drawing set as G1 (ESC ) 0,
+// shifted in by SO and out by SI).
 struct Terminal {
     struct Cell {
         char32_t ch = ' ';
@@ -31,8 +61,11 @@ struct Terminal {
     int top = 0, bottom;  // scrolling region
     bool region = false;  // set explicitly: a line feed at its bottom scrolls it
     std::string error;
+    bool latin1 = false;
+    bool g1_drawing = false, shifted = false;
 
-    Terminal(int c, int r) : cols(c), rows(r), cells(static_cast<std::size_t>(c * r)), bottom(r - 1) {}
+    Terminal(int c, int r, bool latin = false)
+        : cols(c), rows(r), cells(static_cast<std::size_t>(c * r)), bottom(r - 1), latin1(latin) {}
 
     // The line scrolled in is filled with junk: the renderer must not count on
     // what a terminal puts there.
@@ -154,6 +187,19 @@ struct Terminal {
                     --y;
                 continue;
             }
+            if (c == 0x1b && i + 2 < s.size() && s[i + 1] == ')') {  // designates G1
+                if (!latin1) return fail("character set designation on a UTF-8 terminal");
+                if (s[i + 2] != '0' && s[i + 2] != 'B') return fail("G1 designated as an unknown set");
+                g1_drawing = s[i + 2] == '0';
+                i += 3;
+                continue;
+            }
+            if (c == 0x0e || c == 0x0f) {
+                if (!latin1) return fail("shift on a UTF-8 terminal");
+                shifted = c == 0x0e;
+                ++i;
+                continue;
+            }
             if (c == 0x1b) {
                 if (i + 1 >= s.size() || s[i + 1] != '[') return fail("ESC without [");
                 i += 2;
@@ -183,10 +229,15 @@ struct Terminal {
                 continue;
             }
             char32_t u = c;
-            int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-            if (c >= 0x80) u = c & (0x3F >> more);
-            for (int k = 0; k < more && i < s.size(); ++k)
-                u = (u << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+            if (latin1) {
+                if (c >= 0x80 && c < 0xA0) fail("C1 control " + std::to_string(c));
+                if (shifted && g1_drawing && c >= 0x5F && c <= 0x7E) u = dec_graphic(c);
+            } else {
+                int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+                if (c >= 0x80) u = c & (0x3F >> more);
+                for (int k = 0; k < more && i < s.size(); ++k)
+                    u = (u << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+            }
             at(x, y) = Cell{u, pen};
             if (x < cols - 1) ++x;  // autowrap off: the last column is written over
         }
@@ -274,20 +325,61 @@ int sgr_count(const std::string& out) {
 const TermCaps colour16{16, true}, colour8{8, false}, mono{0, true};
 const TermCaps erasing16{16, true, true}, erasing8{8, false, true};
 
+TermCaps in_set(TermCaps caps, Charset cs, bool line_drawing) {
+    caps.charset = cs;
+    caps.line_drawing = line_drawing;
+    return caps;
+}
+const TermCaps latin16 = in_set(colour16, Charset::Latin1, true);
+const TermCaps latin_erasing8 = in_set(erasing8, Charset::Latin1, true);
+const TermCaps ascii_mono_plain = in_set(mono, Charset::Ascii, false);
+
+// Outside UTF-8: the terminal shows what a fresh full repaint of the same
+// frame shows, cell by cell, with the cursor in the same place.
+void expect_like_fresh(const Terminal& t, const Screen& s, const TermCaps& caps, const std::string& where) {
+    ASSERT_TRUE(t.error.empty()) << where << ": " << t.error;
+    Terminal fresh(t.cols, t.rows, true);
+    TermState st;
+    fresh.feed(render_full(s.frame(), caps, st));
+    ASSERT_TRUE(fresh.error.empty()) << where << ": " << fresh.error;
+    for (int y = 0; y < ROWS; ++y) {
+        for (int x = 0; x < COLS; ++x) {
+            const auto& got = t.cells[static_cast<std::size_t>(y * t.cols + x)];
+            const auto& want = fresh.cells[static_cast<std::size_t>(y * t.cols + x)];
+            ASSERT_EQ(got.ch, want.ch) << where << " at " << x << "," << y;
+            ASSERT_NE(want.ch, U'\xFFFD') << where << " at " << x << "," << y;
+            ASSERT_EQ(got.pen.bg, want.pen.bg) << where << " at " << x << "," << y;
+            ASSERT_EQ(got.pen.reverse, want.pen.reverse) << where << " at " << x << "," << y;
+            ASSERT_EQ(got.pen.underline, want.pen.underline) << where << " at " << x << "," << y;
+            if (want.ch != U' ') {
+                ASSERT_TRUE(got.pen == want.pen) << where << " at " << x << "," << y;
+            }
+        }
+    }
+    ASSERT_EQ(t.cursor_visible, fresh.cursor_visible) << where;
+    if (t.cursor_visible) {
+        EXPECT_EQ(t.x, fresh.x) << where;
+        EXPECT_EQ(t.y, fresh.y) << where;
+    }
+}
+
 TEST(TermRender, RandomFramesPlayBackExactly) {
     const unsigned char glyphs[] = {' ',  0,    'A',  'z',  '7',  0xC9, 0xCD, 0xBA, 0xDB,
                                     0xB0, 0x01, 0x10, 0x1B, 0x7F, 0xE1, 0x82, 0xFF};
     const int attrs[] = {0x07, 0x0F, 0x70, 0x1F, 0x17, 0x4E, 0x01, 0x09, 0x00, 0x87, 0x78, 0x30, 0x0E};
     const int shapes[] = {CURSOR_HIDDEN, CURSOR_NORMAL, CURSOR_NEAR_BLOCK, CURSOR_TALL_BLOCK, CURSOR_THIN};
-    for (const TermCaps& caps : {colour16, colour8, mono, erasing16, erasing8}) {
+    for (const TermCaps& caps :
+         {colour16, colour8, mono, erasing16, erasing8, latin16, latin_erasing8, ascii_mono_plain}) {
+        bool utf8 = caps.charset == Charset::Utf8;
         for (int width : {80, 100}) {  // a wider terminal: the cursor does not stop at column 79
-            std::mt19937 rng(1234u + static_cast<unsigned>(width + caps.colors + caps.erase));
+            std::mt19937 rng(1234u + static_cast<unsigned>(width + caps.colors + caps.erase) +
+                             static_cast<unsigned>(caps.charset) * 7u);
             auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-            Terminal t(width, 25);
+            Terminal t(width, 25, !utf8);
             TermState st;
             Screen s = framed_screen();
             t.feed(render_full(s.frame(), caps, st));
-            expect_shown(t, s, caps, "first frame");
+            if (utf8) expect_shown(t, s, caps, "first frame");
             for (int round = 0; round < 300; ++round) {
                 Screen before = s;
                 int changes = pick(4) == 0 ? 1 : pick(3) == 0 ? 200 : 1 + pick(12);
@@ -321,10 +413,14 @@ TEST(TermRender, RandomFramesPlayBackExactly) {
                 s.cur_y = pick(6) == 0 ? 25 : pick(ROWS);
                 Frame old = before.frame();
                 t.feed(render_frame(&old, s.frame(), caps, st));
-                expect_shown(t, s, caps,
-                             "colours " + std::to_string(caps.colors) + " erase " +
-                                 std::to_string(caps.erase) + " width " + std::to_string(width) + " round " +
-                                 std::to_string(round));
+                std::string where = "colours " + std::to_string(caps.colors) + " erase " +
+                                    std::to_string(caps.erase) + " set " +
+                                    std::to_string(static_cast<int>(caps.charset)) + " width " +
+                                    std::to_string(width) + " round " + std::to_string(round);
+                if (utf8)
+                    expect_shown(t, s, caps, where);
+                else
+                    expect_like_fresh(t, s, caps, where);
                 if (HasFatalFailure()) return;
             }
         }
@@ -740,6 +836,228 @@ TEST(TermRender, CapabilitiesFromTermAndNoColor) {
         TermCaps caps = term_caps(c.term, c.no_color);
         EXPECT_EQ(caps.colors, c.colors) << c.term << " NO_COLOR=" << (c.no_color ? c.no_color : "(unset)");
         EXPECT_EQ(caps.cursor_shape, c.shapes) << c.term;
+    }
+}
+
+// ---- terminals whose locale is not UTF-8
+
+// The look of one code page 437 cell on a Latin-1 terminal model.
+Terminal::Cell shown_alone(int code, const TermCaps& caps, std::string* bytes = nullptr) {
+    Screen s;
+    s.put(10, 4, code, 0x07);
+    Terminal t(80, 25, true);
+    TermState st;
+    std::string out = render_full(s.frame(), caps, st);
+    if (bytes) *bytes = out;
+    t.feed(out);
+    EXPECT_TRUE(t.error.empty()) << code << ": " << t.error;
+    return t.cells[4 * 80 + 10];
+}
+
+TEST(TermCharset, FramesAreSingleLinesOfTheLineDrawingSetElsePlusMinusBar) {
+    // Every box-drawing code and the single line it is drawn as.
+    const struct {
+        int code;
+        char32_t line;
+    } boxes[] = {
+        {0xB3, U'│'}, {0xB4, U'┤'}, {0xB5, U'┤'}, {0xB6, U'┤'}, {0xB7, U'┐'}, {0xB8, U'┐'}, {0xB9, U'┤'},
+        {0xBA, U'│'}, {0xBB, U'┐'}, {0xBC, U'┘'}, {0xBD, U'┘'}, {0xBE, U'┘'}, {0xBF, U'┐'}, {0xC0, U'└'},
+        {0xC1, U'┴'}, {0xC2, U'┬'}, {0xC3, U'├'}, {0xC4, U'─'}, {0xC5, U'┼'}, {0xC6, U'├'}, {0xC7, U'├'},
+        {0xC8, U'└'}, {0xC9, U'┌'}, {0xCA, U'┴'}, {0xCB, U'┬'}, {0xCC, U'├'}, {0xCD, U'─'}, {0xCE, U'┼'},
+        {0xCF, U'┴'}, {0xD0, U'┴'}, {0xD1, U'┬'}, {0xD2, U'┬'}, {0xD3, U'└'}, {0xD4, U'└'}, {0xD5, U'┌'},
+        {0xD6, U'┌'}, {0xD7, U'┼'}, {0xD8, U'┼'}, {0xD9, U'┘'}, {0xDA, U'┌'},
+    };
+    for (Charset cs : {Charset::Latin1, Charset::Latin9, Charset::Ascii, Charset::Other}) {
+        for (const auto& b : boxes) {
+            std::string bytes;
+            EXPECT_EQ(shown_alone(b.code, in_set(colour16, cs, true), &bytes).ch, b.line) << b.code;
+            EXPECT_NE(bytes.find("\x1b)0"), std::string::npos) << "G1 designated as line drawing";
+            char32_t plain = b.line == U'─' ? U'-' : b.line == U'│' ? U'|' : U'+';
+            EXPECT_EQ(shown_alone(b.code, in_set(colour16, cs, false), &bytes).ch, plain) << b.code;
+            EXPECT_EQ(bytes.find_first_of("\x0e\x0f"), std::string::npos) << "no shifts without the set";
+        }
+    }
+}
+
+TEST(TermCharset, OtherGlyphsInTheLocalesSetElseQuestionMark) {
+    const TermCaps latin9 = in_set(colour16, Charset::Latin9, true);
+    const TermCaps ascii = in_set(colour16, Charset::Ascii, true);
+    const TermCaps ascii_plain = in_set(colour16, Charset::Ascii, false);
+    const TermCaps other = in_set(colour16, Charset::Other, true);
+    const struct {
+        const char* what;
+        TermCaps caps;
+        int code;
+        char32_t look;
+    } cases[] = {
+        {"a-umlaut", latin16, 0x84, U'ä'},
+        {"u-umlaut", latin16, 0x81, U'ü'},
+        {"A-umlaut", latin16, 0x8E, U'Ä'},
+        {"sharp s", latin16, 0xE1, U'ß'},
+        {"pound", latin16, 0x9C, U'£'},
+        {"degree", latin16, 0xF8, U'°'},
+        {"one half", latin16, 0xAB, U'½'},
+        {"micro", latin16, 0xE6, U'µ'},
+        {"no-break space", latin16, 0xFF, U'\u00A0'},
+        {"letters", latin16, 'A', U'A'},
+        {"smiley: not in the set", latin16, 0x01, U'?'},
+        {"house", latin16, 0x7F, U'?'},
+        {"omega", latin16, 0xEA, U'?'},
+        {"lower half block", latin16, 0xDC, U'?'},
+        {"pi from the line drawing set", latin16, 0xE3, U'π'},
+        {"less or equal from it", latin16, 0xF3, U'≤'},
+        {"a shade: its checkerboard", latin16, 0xB1, U'▒'},
+        {"Latin-9: a-umlaut", latin9, 0x84, U'ä'},
+        {"Latin-9 has no one half", latin9, 0xAB, U'?'},
+        {"Latin-9 has no one quarter", latin9, 0xAC, U'?'},
+        {"ASCII: no a-umlaut", ascii, 0x84, U'?'},
+        {"ASCII: degree from the line drawing set", ascii, 0xF8, U'°'},
+        {"ASCII: pound from it", ascii, 0x9C, U'£'},
+        {"ASCII without the set: degree", ascii_plain, 0xF8, U'?'},
+        {"ASCII without the set: shade", ascii_plain, 0xB1, U'?'},
+        {"a set without a table", other, 0x84, U'?'},
+    };
+    for (const auto& c : cases) {
+        std::string bytes;
+        EXPECT_EQ(shown_alone(c.code, c.caps, &bytes).ch, c.look) << c.what;
+        // one byte a cell: nothing that a terminal could take as UTF-8
+        for (unsigned char b : bytes)
+            EXPECT_TRUE(b < 0x80 || (c.caps.charset != Charset::Ascii && b >= 0xA0))
+                << c.what << ": " << int(b);
+    }
+}
+
+TEST(TermCharset, TheLocalesOwnSetAsTheCLibraryReadsIt) {
+    // ISO-8859-2 in part: a-umlaut and sharp s where Latin-1 has them, u-umlaut too.
+    char32_t u[128] = {};
+    u[0xE4 - 0x80] = U'ä';
+    u[0xFC - 0x80] = U'ü';
+    u[0xDF - 0x80] = U'ß';
+    u[0x9C - 0x80] = U'£';  // a byte 128-159 is never sent, whatever the set says: £ of the DEC set
+    charset_set_other(u);
+    const TermCaps other = in_set(colour16, Charset::Other, true);
+    const struct {
+        int code;
+        char32_t look;
+        unsigned char byte;
+    } cases[] = {
+        {0x84, U'ä', 0xE4}, {0x81, U'ü', 0xFC}, {0xE1, U'ß', 0xDF}, {0x9C, U'£', '}'}, {0x8E, U'?', '?'}};
+    for (const auto& c : cases) {
+        std::string bytes;
+        // The test terminal reads Latin-1, which ISO-8859-2 matches in these bytes.
+        EXPECT_EQ(shown_alone(c.code, other, &bytes).ch, c.look) << c.code;
+        EXPECT_NE(bytes.find(static_cast<char>(c.byte)), std::string::npos) << c.code;
+        for (unsigned char b : bytes) EXPECT_TRUE(b < 0x80 || b >= 0xA0) << c.code << ": " << int(b);
+    }
+    const char32_t none[128] = {};
+    charset_set_other(none);
+    EXPECT_EQ(shown_alone(0x84, other).ch, U'?') << "the table is forgotten";
+
+    // The C library's reading, in the C locale: no byte 128-255 is a character.
+    charset_other_from_locale();
+    for (int b = 0x80; b < 0x100; ++b)
+        EXPECT_EQ(charset_unicode(Charset::Other, static_cast<unsigned char>(b)), 0u) << b;
+}
+
+TEST(TermCharset, FullBlockIsAReversedBlank) {
+    for (const TermCaps& caps : {latin16, ascii_mono_plain}) {
+        Terminal::Cell cell = shown_alone(0xDB, caps);
+        EXPECT_EQ(cell.ch, U' ');
+        EXPECT_TRUE(cell.pen.reverse) << caps.colors;
+        EXPECT_EQ(shown_alone(' ', caps).pen.reverse, false);
+    }
+    // Black on black shows nothing on the monochrome adapter, a block neither.
+    Screen s;
+    s.put(3, 3, 0xDB, 0x00);
+    Terminal t(80, 25, true);
+    TermState st;
+    t.feed(render_full(s.frame(), ascii_mono_plain, st));
+    EXPECT_FALSE(t.cells[3 * 80 + 3].pen.reverse);
+}
+
+TEST(TermCharset, UnchangedShiftIsNotSentAgain) {
+    // A frame line with a title: SO once for the line, SI for the title, SO again.
+    Screen s;
+    for (int x = 0; x < 40; ++x) s.put(x, 0, 0xCD, 0x1F);
+    s.text(10, 0, " TITLE ", 0x1F);
+    TermState st;
+    std::string out = render_full(s.frame(), latin16, st);
+    auto count = [&](char c) { return std::count(out.begin(), out.end(), c); };
+    EXPECT_EQ(count('\x0e'), 2) << "into line drawing before the line and after the title";
+    EXPECT_EQ(count('\x0f'), 1) << "out of it for the title's letters";
+    EXPECT_EQ(out.find("\x1b)0"), out.rfind("\x1b)0")) << "designated once";
+    Frame old = s.frame();
+    Screen next = s;
+    next.put(39, 0, 0xBB, 0x1F);  // the corner after the line: still shifted in
+    std::string one = render_frame(&old, next.frame(), latin16, st);
+    EXPECT_EQ(one.find_first_of("\x0e\x0f"), std::string::npos) << one;
+    EXPECT_EQ(one.back(), 'k') << one;
+}
+
+TEST(TermCharset, LocaleNamesTheSet) {
+    const struct {
+        const char* codeset;
+        Charset cs;
+    } codesets[] = {
+        {"UTF-8", Charset::Utf8},           {"utf8", Charset::Utf8},
+        {"ANSI_X3.4-1968", Charset::Ascii}, {"", Charset::Ascii},
+        {"ISO-8859-1", Charset::Latin1},    {"iso88591", Charset::Latin1},
+        {"ISO_8859-1", Charset::Latin1},    {"ISO-8859-15", Charset::Latin9},
+        {"ISO8859-15", Charset::Latin9},    {"KOI8-R", Charset::Other},
+        {"ISO-8859-2", Charset::Other},     {"ISO-8859-150", Charset::Other},
+    };
+    for (const auto& c : codesets) EXPECT_EQ(charset_of_codeset(c.codeset), c.cs) << c.codeset;
+
+    // For a locale that is not installed: LC_ALL before LC_CTYPE before LANG.
+    const struct {
+        const char *lc_all, *lc_ctype, *lang;
+        Charset cs;
+    } names[] = {
+        {nullptr, nullptr, nullptr, Charset::Ascii},
+        {nullptr, nullptr, "de_DE.ISO-8859-1", Charset::Latin1},
+        {nullptr, nullptr, "de_DE.iso885915@euro", Charset::Latin9},
+        {nullptr, "en_US.UTF-8", "de_DE.ISO-8859-1", Charset::Utf8},
+        {"C", "en_US.UTF-8", nullptr, Charset::Ascii},
+        {"", "en_US.UTF-8", nullptr, Charset::Utf8},  // set but empty counts as unset
+        {"POSIX", nullptr, nullptr, Charset::Ascii},
+        {nullptr, nullptr, "de_DE", Charset::Ascii},  // no set named: nothing is guessed
+        {"C.UTF-8", nullptr, "de_DE.ISO-8859-1", Charset::Utf8},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(charset_of_locale_names(n.lc_all, n.lc_ctype, n.lang), n.cs)
+            << (n.lc_all ? n.lc_all : "-") << " " << (n.lc_ctype ? n.lc_ctype : "-") << " "
+            << (n.lang ? n.lang : "-");
+}
+
+TEST(TermCharset, LineDrawingAndMouseFromTerm) {
+    const struct {
+        const char* term;
+        bool line_drawing, mouse;
+    } cases[] = {
+        {"xterm", true, true},
+        {"xterm-256color", true, true},
+        {"tmux-256color", true, true},
+        {"screen", true, true},
+        {"screen.xterm-256color", true, true},
+        {"rxvt-unicode-256color", true, true},
+        {"putty-256color", true, true},
+        {"st-256color", true, true},
+        {"vt100", true, true},
+        {"vt220", true, true},
+        {"vt52", false, true},
+        {"ansi", false, true},
+        {"sun", false, true},
+        {"someterm", false, true},
+        {"linux", true, false},
+        {"linux-16color", true, false},
+        {"linux-basic", true, false},
+        {"linux-c-nc", true, false},
+    };
+    for (const auto& c : cases) {
+        TermCaps caps = term_caps(c.term, nullptr);
+        EXPECT_EQ(caps.line_drawing, c.line_drawing) << c.term;
+        EXPECT_EQ(caps.mouse, c.mouse) << c.term;
+        EXPECT_EQ(caps.charset, Charset::Utf8) << "the set is the locale's, not TERM's";
     }
 }
 

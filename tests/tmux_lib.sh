@@ -31,6 +31,16 @@ cleanup() {
 trap cleanup EXIT
 
 T() { tmux -L "$sock" "$@"; }
+# new-session, tried again while a server killed just before is still going
+# away (tmux then says "server exited unexpectedly").
+new_session() {
+    local i
+    for ((i = 0; i < 5; i++)); do
+        T -f /dev/null new-session "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
 screen() { T capture-pane -p -t "$PANE" 2>/dev/null; }
 fail() {
     echo "$NAME: FAIL: $*"

@@ -19,3 +19,15 @@ need_packages() {
     }
 }
 jobs() { nproc 2>/dev/null || echo 2; }
+# Like need_packages, for what a check can do without: installs what it can,
+# and says nothing when it cannot (not root, no apt-get, no network).
+want_packages() {
+    local missing=()
+    for pkg in "$@"; do
+        dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null || return 1
+    echo "torvela: installing ${missing[*]}" >&2
+    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; } >/dev/null 2>&1
+}

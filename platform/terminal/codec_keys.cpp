@@ -110,6 +110,7 @@ struct Parsed {
     int key = 0;  // a key code, or 0
     bool mouse = false;
     KeyEvent ev{};
+    bool lone_esc = false;  // an Esc with nothing after it within the delay
 };
 
 Parsed key_of(int used, int key) { return Parsed{used, key}; }
@@ -243,7 +244,11 @@ Parsed parse_ss3(const unsigned char* p, int n, bool at_end, bool& skipping) {
 }
 
 Parsed parse_esc(const unsigned char* p, int n, bool at_end, bool& skipping) {
-    if (n < 2) return at_end ? key_of(1, ESC) : key_of(0, 0);
+    if (n < 2) {
+        Parsed r = key_of(at_end ? 1 : 0, 0);
+        r.lone_esc = at_end;
+        return r;
+    }
     int c = p[1];
     if (c == '[') return parse_csi(p, n, at_end, skipping);
     if (c == 'O') return parse_ss3(p, n, at_end, skipping);
@@ -272,10 +277,18 @@ Parsed parse_utf8(const unsigned char* p, int n, bool at_end) {
     return key_of(need + 1, cp437_from_unicode(u));
 }
 
-Parsed parse(const unsigned char* p, int n, bool at_end, bool& skipping) {
+// A byte of an 8-bit set: the character it stands for, where code page 437
+// has it and it is no command key; never Alt.
+Parsed byte_of_set(int b, Charset cs) {
+    return key_of(1, cp437_from_unicode(charset_unicode(cs, static_cast<unsigned char>(b))));
+}
+
+Parsed parse(const unsigned char* p, int n, bool at_end, bool& skipping, Charset cs) {
     int b = p[0];
     if (b == 0x1B) return parse_esc(p, n, at_end, skipping);
-    if (b >= 0x80) return parse_utf8(p, n, at_end);
+    // UTF-8, and in the C locale too: its set has no bytes 128-255 of its own.
+    if (b >= 0x80)
+        return cs == Charset::Utf8 || cs == Charset::Ascii ? parse_utf8(p, n, at_end) : byte_of_set(b, cs);
     if (b == 127) return key_of(1, BS);
     return key_of(1, b);  // 0 (Ctrl-Space) has no code: key_of(1, 0) drops it
 }
@@ -297,6 +310,37 @@ std::size_t skip_sequence(const std::string& s, std::size_t pos, bool& skipping)
     return pos - start;
 }
 
+void push_key(std::vector<KeyEvent>& out, int key) {
+    KeyEvent k;
+    k.key = key;
+    out.push_back(k);
+}
+
+// One decoded item to the output, through the Esc prefix: a lone Esc waits
+// for the next item, which decides what it was.
+void deliver(KeyDecoder& d, const Parsed& r, std::vector<KeyEvent>& out) {
+    if (r.lone_esc) {
+        if (d.prefix) {
+            d.prefix = false;  // Esc Esc: Esc at once
+            push_key(out, ESC);
+        } else {
+            d.prefix = true;
+            d.prefix_at = d.last;
+        }
+        return;
+    }
+    if (d.prefix) {
+        d.prefix = false;
+        if (!r.mouse && is_digit(r.key)) return push_key(out, r.key == '0' ? F10 : F1 + (r.key - '1'));
+        if (!r.mouse && (r.key == 'd' || r.key == 'D')) return push_key(out, ALT_D);
+        push_key(out, ESC);  // then the item itself: nothing typed is lost
+    }
+    if (r.mouse)
+        out.push_back(r.ev);
+    else if (r.key > 0)
+        push_key(out, r.key);
+}
+
 void run(KeyDecoder& d, bool at_end, std::vector<KeyEvent>& out) {
     std::size_t pos = 0;
     while (pos < d.held.size()) {
@@ -305,30 +349,57 @@ void run(KeyDecoder& d, bool at_end, std::vector<KeyEvent>& out) {
             continue;
         }
         auto* p = reinterpret_cast<const unsigned char*>(d.held.data()) + pos;
-        Parsed r = parse(p, static_cast<int>(d.held.size() - pos), at_end, d.skipping);
+        Parsed r = parse(p, static_cast<int>(d.held.size() - pos), at_end, d.skipping, d.charset);
         if (r.used == 0) break;
-        if (r.mouse) {
-            out.push_back(r.ev);
-        } else if (r.key > 0) {
-            KeyEvent k;
-            k.key = r.key;
-            out.push_back(k);
-        }
+        deliver(d, r, out);
         pos += static_cast<std::size_t>(r.used);
     }
     d.held.erase(0, pos);
 }
 
+// The prefix runs out a second after its Esc (or after the Esc delay, if that is longer).
+bool prefix_over(const KeyDecoder& d, long long now) {
+    int wait = d.prefix_wait > d.esc_delay ? d.prefix_wait : d.esc_delay;
+    return d.prefix && d.held.empty() && now - d.prefix_at >= wait;
+}
+
+void end_prefix(KeyDecoder& d, std::vector<KeyEvent>& out) {
+    d.prefix = false;
+    push_key(out, ESC);
+}
+
 }  // namespace
 
-void KeyDecoder::feed(const char* bytes, std::size_t n, std::vector<KeyEvent>& out) {
+void KeyDecoder::feed(long long now, const char* bytes, std::size_t n, std::vector<KeyEvent>& out) {
+    if (prefix_over(*this, now)) end_prefix(*this, out);  // a key long after the Esc
+    last = now;
     held.append(bytes, n);
     run(*this, false, out);
 }
 
-void KeyDecoder::timeout(std::vector<KeyEvent>& out) {
+int KeyDecoder::due_in(long long now) const {
+    long long at;
+    if (!held.empty())
+        at = last + esc_delay;
+    else if (prefix)
+        at = prefix_at + (prefix_wait > esc_delay ? prefix_wait : esc_delay);
+    else
+        return -1;
+    return at <= now ? 0 : static_cast<int>(at - now);
+}
+
+void KeyDecoder::tick(long long now, std::vector<KeyEvent>& out) {
+    if (!held.empty() && now - last >= esc_delay) {
+        run(*this, true, out);
+        held.clear();
+    }
+    if (prefix_over(*this, now)) end_prefix(*this, out);
+}
+
+void KeyDecoder::flush(std::vector<KeyEvent>& out) {
     run(*this, true, out);
     held.clear();
+    if (prefix) end_prefix(*this, out);
 }
 
 int mouse_buttons_after(int buttons, const KeyEvent& e) {

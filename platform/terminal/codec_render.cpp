@@ -34,6 +34,7 @@ TermCaps term_caps(const char* term, const char* no_color, const char* tmux) {
     if (t.starts_with("linux")) {
         caps.colors = t.ends_with("-16color") ? 16 : 8;
         caps.cursor_shape = false;
+        caps.mouse = false;  // the console reports no mouse to programs
     } else if (t.ends_with("-8color") || t == "ansi") {
         caps.colors = 8;
     }
@@ -43,6 +44,7 @@ TermCaps term_caps(const char* term, const char* no_color, const char* tmux) {
         caps.erase = false;
     }
     if (no_color && *no_color) caps.colors = 0;
+    caps.line_drawing = term_has_line_drawing(term);
     return caps;
 }
 
@@ -170,7 +172,39 @@ struct Glyph {
     int len;
     Pen pen;
     bool blank;
+    bool sure = true;  // known to take one cell
+    int shift = -1;    // the set it needs shifted in (TermState::shift); -1: any
 };
+
+// Outside UTF-8 every glyph is one byte of the locale's set or of the line
+// drawing set; the full block is a reversed blank.
+void encode_8bit(Glyph& g, unsigned char code, const TermCaps& caps) {
+    g.len = 1;
+    if (g.blank) {
+        g.bytes[0] = ' ';
+        return;
+    }
+    Glyph8 e = cp437_glyph8(code, caps.charset, caps.line_drawing);
+    g.bytes[0] = e.byte;
+    if (e.reverse) {
+        g.pen.reverse = !g.pen.reverse;
+        g.blank = true;
+    } else if (caps.line_drawing) {  // without the set nothing is ever shifted
+        g.shift = e.line_drawing ? 1 : 0;
+    }
+}
+
+// Shifts in the set the glyph needs: SO for the line drawing set (designated
+// as G1 on first use), SI for the locale's own.
+void select_set(std::string& out, TermState& st, int shift) {
+    if (shift < 0 || st.shift == shift) return;
+    if (shift == 1 && !st.g1_drawing) {
+        out += "\x1b)0";
+        st.g1_drawing = true;
+    }
+    out += shift == 1 ? '\x0e' : '\x0f';
+    st.shift = shift;
+}
 
 Glyph glyph_of(unsigned short cell, const TermCaps& caps) {
     Glyph g{};
@@ -178,25 +212,29 @@ Glyph glyph_of(unsigned short cell, const TermCaps& caps) {
     bool concealed = false;
     g.pen = pen_for(static_cast<unsigned char>(cell >> 8), caps, &concealed);
     g.blank = is_blank(code) || concealed;
-    if (g.blank) {
+    if (caps.charset != Charset::Utf8) {
+        encode_8bit(g, code, caps);
+    } else if (g.blank) {
         g.bytes[0] = ' ';
         g.len = 1;
     } else {
         g.len = cp437_utf8(code, g.bytes);
+        g.sure = sure_width(code);
     }
     return g;
 }
 
-void put_glyph(std::string& out, TermState& st, const Glyph& g, unsigned char code, int x) {
+void put_glyph(std::string& out, TermState& st, const Glyph& g, int x) {
     if (!st.pen_known || !pen_fits(st.pen, g.pen, g.blank)) {
         add_sgr(out, st.pen, g.pen, st.pen_known);
         st.pen = g.pen;
         st.pen_known = true;
     }
+    select_set(out, st, g.shift);
     out.append(g.bytes, static_cast<std::size_t>(g.len));
     // At the last column the cursor stays put on an 80-column terminal and
     // moves on in a wider one: only the row is certain.
-    st.x = (x + 1 >= COLS || !sure_width(code)) ? -1 : x + 1;
+    st.x = (x + 1 >= COLS || !g.sure) ? -1 : x + 1;
 }
 
 // Unchanged cells between the cursor and x on its row, written again, when
@@ -206,10 +244,9 @@ bool write_through(std::string& out, TermState& st, int x, int y, const Frame& n
     if (st.y != y || st.x < 0 || st.x >= x || !st.pen_known) return false;
     std::string bytes;
     for (int cx = st.x; cx < x; ++cx) {
-        unsigned short cell = now.cells[y * COLS + cx];
-        auto code = static_cast<unsigned char>(cell & 0xFF);
-        Glyph g = glyph_of(cell, caps);
-        if (!sure_width(code) || !pen_fits(st.pen, g.pen, g.blank)) return false;
+        Glyph g = glyph_of(now.cells[y * COLS + cx], caps);
+        bool same_set = g.shift < 0 || g.shift == st.shift;
+        if (!g.sure || !same_set || !pen_fits(st.pen, g.pen, g.blank)) return false;
         bytes.append(g.bytes, static_cast<std::size_t>(g.len));
         if (bytes.size() >= jump_cost) return false;
     }
@@ -381,8 +418,7 @@ std::string render_frame(const Frame* old, const Frame& now, const TermCaps& cap
                     continue;
                 }
             }
-            auto code = static_cast<unsigned char>(now.cells[i] & 0xFF);
-            put_glyph(out, st, g, code, x);
+            put_glyph(out, st, g, x);
         }
     }
     place_cursor(out, st, now, caps);

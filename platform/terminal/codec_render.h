@@ -4,14 +4,19 @@
 #include <string>
 
 #include "backend.h"
+#include "codec_charset.h"
 
 struct TermCaps {
-    int colors = 16;           // 16, 8 (bright foreground as bold) or 0 (monochrome)
-    bool cursor_shape = true;  // DECSCUSR is understood
-    bool erase = false;        // ECH erases with the current background (BCE)
+    int colors = 16;                  // 16, 8 (bright foreground as bold) or 0 (monochrome)
+    bool cursor_shape = true;         // DECSCUSR is understood
+    bool erase = false;               // ECH erases with the current background (BCE)
+    bool mouse = true;                // the terminal may report the mouse (not the Linux console)
+    Charset charset = Charset::Utf8;  // the locale's set: glyphs other than UTF-8 go out as one byte
+    bool line_drawing = true;         // outside UTF-8: frames in the DEC special graphics set
 };
 
-// What TERM, NO_COLOR and TMUX say about the terminal (any may be null).
+// What TERM, NO_COLOR and TMUX say about the terminal (any may be null). The
+// character set is the locale's: the caller sets charset.
 TermCaps term_caps(const char* term, const char* no_color, const char* tmux = nullptr);
 
 // The terminal's graphic rendition as SGR sees it.
@@ -31,7 +36,9 @@ struct TermState {
     bool pen_known = false;
     int x = -1, y = -1;  // where the terminal's cursor stands
     int cursor_visible = -1;
-    int cursor_style = -1;  // DECSCUSR value last sent
+    int cursor_style = -1;    // DECSCUSR value last sent
+    int shift = -1;           // outside UTF-8: 0 the locale's set (G0) in use, 1 line drawing (G1)
+    bool g1_drawing = false;  // G1 designated as DEC special graphics
 };
 
 // Bytes that change the terminal from old to now: only the cells that

@@ -2,11 +2,13 @@
 // Frames go out as diffs against the last one sent; input is decoded into a
 // queue of key codes and a mouse state of our own.
 #include <errno.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include "codec_render.h"
 #include "printer.h"
 #include "tty.h"
+#include "workdir.h"
 
 namespace {
 
@@ -30,7 +33,6 @@ constexpr int CTRL_C = 3, CTRL_Z = 26;
 bool active = false;
 TermCaps caps;
 bool mouse_ok = false;
-int esc_delay = 25;
 int term_cols = 0, term_rows = 0;
 
 KeyDecoder decoder;
@@ -68,8 +70,10 @@ void show_notice() {
     int len = static_cast<int>(std::strlen(text));
     if (len > term_cols) len = term_cols;
     char out[160];
-    int n = std::snprintf(out, sizeof out, "\x1b[0m\x1b[2J\x1b[?25l\x1b[%d;%dH%.*s", term_rows / 2 + 1,
-                          (term_cols - len) / 2 + 1, len, text);
+    // Outside UTF-8 the line drawing set may be shifted in: the locale's set first.
+    const char* shift_in = caps.charset != Charset::Utf8 ? "\x0f" : "";
+    int n = std::snprintf(out, sizeof out, "%s\x1b[0m\x1b[2J\x1b[?25l\x1b[%d;%dH%.*s", shift_in,
+                          term_rows / 2 + 1, (term_cols - len) / 2 + 1, len, text);
     if (n > 0) tty_write(out, std::min(static_cast<std::size_t>(n), sizeof out - 1));
     notice_cols = term_cols;
     notice_rows = term_rows;
@@ -104,6 +108,21 @@ void repaint_all() {
 void suspend() {
     suspend_self();
     repaint_all();
+}
+
+// The terminal's character set, from the locale (LC_ALL, LC_CTYPE, LANG). The
+// programs themselves keep the C locale: their text is code page 437.
+Charset locale_charset() {
+    const char* now = std::setlocale(LC_CTYPE, nullptr);
+    std::string before = now ? now : "C";
+    Charset cs;
+    if (std::setlocale(LC_CTYPE, "")) {
+        cs = charset_of_codeset(nl_langinfo(CODESET));
+        if (cs == Charset::Other) charset_other_from_locale();
+    } else  // a locale that is not installed still names its set
+        cs = charset_of_locale_names(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    (void)std::setlocale(LC_CTYPE, before.c_str());
+    return cs;
 }
 
 // Decoded input into the key queue and the mouse state, in order; true when
@@ -152,44 +171,46 @@ long long clock_now() {
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// When an unfinished sequence counts as its keys: the Esc delay after the
-// last byte came in, on the clock, so that short timed waits in a row
-// neither hurry nor hold it.
-long long esc_due = 0;
-
 // Reads what the terminal has sent; a terminal that has gone ends the program.
 bool read_input() {
     char buf[4096];
     ssize_t n = read(tty_fd(), buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     if (n <= 0) be_exit(128 + SIGHUP);
-    decoder.feed(buf, static_cast<std::size_t>(n), decoded);
-    if (decoder.pending()) esc_due = clock_now() + esc_delay;
+    // The decoder keeps the time: what it holds is due on the clock, so that
+    // short timed waits in a row neither hurry nor hold it.
+    decoder.feed(clock_now(), buf, static_cast<std::size_t>(n), decoded);
     pending.insert(pending.end(), decoded.begin(), decoded.end());
     decoded.clear();
     return take_events();
 }
 
+// Every signal that came, then one repaint for all of them.
 void handle_signals() {
+    bool repaint = false;
     while (int sig = take_signal()) {
         switch (sig) {
-        case SIGINT: be_exit(130);
-        case SIGTERM:
-        case SIGHUP: be_exit(128 + sig);
-        case SIGTSTP: suspend(); break;
-        case SIGCONT:
-            tty_resume();
-            repaint_all();
+        case SIGTSTP:
+            suspend_self();
+            repaint = true;
             break;
-        case SIGWINCH: repaint_all(); break;
-        default: break;
+        case SIGCONT:  // stopped from outside (SIGSTOP): set up again
+            tty_resume();
+            repaint = true;
+            break;
+        case SIGWINCH: repaint = true; break;
+        default:
+            if (signal_ends(sig)) be_exit(128 + sig);
+            break;
         }
     }
+    if (repaint) repaint_all();
 }
 
 // Sleeps in poll until a key or a mouse change arrives (true), or until the
-// deadline on the monotonic clock passes (false; deadline < 0: never). Only a
-// pending Esc sequence and the deadline set a timeout. The deadline is fixed
+// deadline on the monotonic clock passes (false; deadline < 0: never). Only
+// what the decoder holds (a sequence cut off, an Esc waiting for a digit) and
+// the deadline set a timeout. The deadline is fixed
 // before the first poll, so input that brings the program nothing, however
 // much of it, cannot stretch the wait.
 bool wait_input(long long deadline) {
@@ -199,14 +220,15 @@ bool wait_input(long long deadline) {
     for (;;) {
         long long now = clock_now();
         // A due Esc counts before the deadline does: a zero wait delivers it too.
-        if (decoder.pending() && now >= esc_due) {
-            decoder.timeout(decoded);
+        if (decoder.due_in(now) == 0) {
+            decoder.tick(now, decoded);
             pending.insert(pending.end(), decoded.begin(), decoded.end());
             decoded.clear();
             if (take_events()) return true;
         }
         if (deadline >= 0 && now >= deadline) return false;
-        long long until = decoder.pending() ? esc_due : -1;
+        int due = decoder.due_in(now);
+        long long until = due < 0 ? -1 : now + due;
         if (deadline >= 0 && (until < 0 || deadline < until)) until = deadline;
         int timeout = until < 0 ? -1 : static_cast<int>(std::min<long long>(until - now, 1 << 30));
         pollfd fds[2] = {{tty_fd(), POLLIN, 0}, {signal_fd(), POLLIN, 0}};
@@ -236,14 +258,19 @@ bool be_init() {
         (void)std::fprintf(stderr, "%s: needs a terminal to run in\n", program_invocation_short_name);
         return false;
     }
+    // A user's start: the suite's files are where tvl2.txt is, else in the
+    // suite directory. The headless back end leaves the tests' directories be.
+    if (!enter_work_dir(program_invocation_short_name, stderr)) return false;
     caps = term_caps(term_name, std::getenv("NO_COLOR"), std::getenv("TMUX"));
-    mouse_ok = !std::getenv("TORVELA_NOMOUSE") && std::strcmp(term_name, "linux") != 0;
-    esc_delay = esc_delay_ms(std::getenv("ESCDELAY"));
+    caps.charset = locale_charset();
+    mouse_ok = caps.mouse && !std::getenv("TORVELA_NOMOUSE");
+    decoder.esc_delay = esc_delay_ms(std::getenv("ESCDELAY"));
+    decoder.charset = caps.charset;
     install_signal_handlers();
     // A printer that makes the program wait still lets a signal end it at once.
     printer_watch(signal_fd(), handle_signals);
     (void)std::atexit(restore_at_exit);
-    tty_setup(mouse_ok, caps.cursor_shape);
+    tty_setup(mouse_ok, caps.cursor_shape, caps.charset != Charset::Utf8);
     tty_size(&term_cols, &term_rows);
     active = true;
     need_full = true;
@@ -260,7 +287,12 @@ void be_present(const Frame& f) {
 }
 
 bool be_key_waiting() {
-    if (keys.empty()) take_events();
+    if (keys.empty()) {
+        decoder.tick(clock_now(), decoded);  // an Esc whose wait ran out while the program was busy
+        pending.insert(pending.end(), decoded.begin(), decoded.end());
+        decoded.clear();
+        take_events();
+    }
     if (keys.empty() && active) {
         // Keys typed while the program was busy: take them without waiting.
         pollfd pf{tty_fd(), POLLIN, 0};

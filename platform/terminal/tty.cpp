@@ -20,7 +20,9 @@ termios saved{};
 bool have_saved = false;
 volatile sig_atomic_t set_up = 0;
 volatile sig_atomic_t ending = 0;  // a terminating signal is waiting to be handled
-bool with_mouse = false, with_shapes = false;
+volatile sig_atomic_t conts = 0;   // SIGCONTs caught so far
+int conts_to_skip = 0;             // of those, the ones suspend_self has answered already
+bool with_mouse = false, with_shapes = false, with_shifts = false;
 int sig_pipe[2] = {-1, -1};
 
 // Built once by tty_setup so that the signal handlers only need write().
@@ -36,7 +38,8 @@ void append(const char* s) {
 
 void build_restore() {
     restore_len = 0;
-    append("\x18");  // CAN: ends any sequence a frame was cut off in
+    append("\x18");                   // CAN: ends any sequence a frame was cut off in
+    if (with_shifts) append("\x0f");  // SI: the locale's set, not line drawing
     if (with_mouse) append("\x1b[?1006l\x1b[?1003l\x1b[?1000l");
     append("\x1b[0m");
     if (with_shapes) append("\x1b[0 q");
@@ -62,7 +65,8 @@ void raw_write(const char* p, std::size_t n) {
 
 void on_signal(int sig) {
     int saved_errno = errno;
-    if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
+    if (sig == SIGCONT) conts = conts + 1;
+    if (signal_ends(sig)) {
         // A second one while the first still waits: the program is stuck
         // somewhere, so end right here.
         if (ending) {
@@ -108,9 +112,10 @@ bool tty_open() {
     return have_saved;
 }
 
-void tty_setup(bool mouse, bool shapes) {
+void tty_setup(bool mouse, bool shapes, bool shifts) {
     with_mouse = mouse;
     with_shapes = shapes;
+    with_shifts = shifts;
     build_restore();
     termios raw = saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -133,7 +138,7 @@ void tty_setup(bool mouse, bool shapes) {
     if (mouse) raw_write(mouse_on, sizeof mouse_on - 1);
 }
 
-void tty_resume() { tty_setup(with_mouse, with_shapes); }
+void tty_resume() { tty_setup(with_mouse, with_shapes, with_shifts); }
 
 void tty_restore() {
     if (!set_up) return;
@@ -160,13 +165,21 @@ void install_signal_handlers() {
     if (sig_pipe[0] < 0 && pipe2(sig_pipe, O_CLOEXEC | O_NONBLOCK) != 0) sig_pipe[0] = sig_pipe[1] = -1;
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT})
         catch_signal(sig, on_signal, SA_RESTART);
+    // The other signals that would end the program; one that the parent has
+    // set to be ignored stays ignored, as a shell leaves it.
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (!signal_ends(sig) || sig == SIGINT || sig == SIGTERM || sig == SIGHUP) continue;
+        struct sigaction now {};
+        if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
+        catch_signal(sig, on_signal, SA_RESTART);
+    }
     // A stack of its own, so that even a stack overflow gets the terminal back.
     static char alt_stack[64 * 1024];
     stack_t ss{};
     ss.ss_sp = alt_stack;
     ss.ss_size = sizeof alt_stack;
     sigaltstack(&ss, nullptr);
-    for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
+    for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
         struct sigaction sa {};
         sa.sa_sigaction = on_crash;
         sigemptyset(&sa.sa_mask);
@@ -183,18 +196,50 @@ void install_signal_handlers() {
 
 int signal_fd() { return sig_pipe[0]; }
 
+bool signal_ends(int sig) {
+    switch (sig) {
+    case SIGHUP:
+    case SIGINT:
+    case SIGQUIT:
+    case SIGUSR1:
+    case SIGUSR2:
+    case SIGALRM:
+    case SIGTERM:
+#ifdef SIGSTKFLT
+    case SIGSTKFLT:
+#endif
+    case SIGXCPU:
+    case SIGXFSZ:
+    case SIGVTALRM:
+    case SIGPROF:
+    case SIGIO:
+#ifdef SIGPWR
+    case SIGPWR:
+#endif
+        return true;
+    default: return sig >= SIGRTMIN && sig <= SIGRTMAX;
+    }
+}
+
 int take_signal() {
     unsigned char b;
-    if (sig_pipe[0] < 0 || read(sig_pipe[0], &b, 1) != 1) return 0;
-    if (b == SIGINT || b == SIGTERM || b == SIGHUP) ending = 0;
+    for (;;) {
+        if (sig_pipe[0] < 0 || read(sig_pipe[0], &b, 1) != 1) return 0;
+        if (b != SIGCONT || conts_to_skip == 0) break;
+        --conts_to_skip;
+    }
+    if (signal_ends(b)) ending = 0;
     return b;
 }
 
 void suspend_self() {
     tty_restore();
     (void)signal(SIGTSTP, SIG_DFL);
+    sig_atomic_t before = conts;
     (void)raise(SIGTSTP);
-    // Running again.
+    // Running again: the SIGCONT that woke the program is answered here, by
+    // the set-up below and the caller's repaint, not a second time.
+    conts_to_skip += conts - before;
     catch_signal(SIGTSTP, on_signal, SA_RESTART);
     tty_resume();
 }

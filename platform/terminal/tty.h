@@ -6,8 +6,9 @@
 // Opens the terminal (false if there is none). Does not change it yet.
 bool tty_open();
 // Raw mode, alternate screen, autowrap off, cursor-key mode and, with mouse, the
-// mouse modes. shapes: the terminal takes DECSCUSR cursor shapes.
-void tty_setup(bool mouse, bool shapes);
+// mouse modes. shapes: the terminal takes DECSCUSR cursor shapes. shifts: the
+// frames may shift the line drawing set in, so the restore shifts it out.
+void tty_setup(bool mouse, bool shapes, bool shifts = false);
 // tty_setup again with the same choices (after a stop or a failed exec).
 void tty_resume();
 // Undoes tty_setup: cursor shown and shaped normally, attributes reset, mouse
@@ -21,13 +22,16 @@ void tty_write(const char* bytes, std::size_t n);
 // Columns and rows now; 0 when unknown.
 void tty_size(int* cols, int* rows);
 
-// SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP and SIGCONT become bytes on a
-// self-pipe (read end: signal_fd()); crash signals restore the terminal and
-// take their default action.
+// Every signal that would end the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// SIGUSR1 ...), SIGWINCH, SIGTSTP and SIGCONT become bytes on a self-pipe
+// (read end: signal_fd()); crash signals restore the terminal and take their
+// default action.
 void install_signal_handlers();
+// True for a signal the program ends on, with status 128 + signal.
+bool signal_ends(int sig);
 int signal_fd();
 // The next signal that arrived, or 0.
 int take_signal();
 // Stops the process as SIGTSTP would: the terminal restored before, set up
-// again after (the caller repaints).
+// again after (the caller repaints; the SIGCONT that woke it is not reported).
 void suspend_self();
