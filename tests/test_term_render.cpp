@@ -344,8 +344,8 @@ void expect_like_fresh(const Terminal& t, const Screen& s, const TermCaps& caps,
     ASSERT_TRUE(fresh.error.empty()) << where << ": " << fresh.error;
     for (int y = 0; y < ROWS; ++y) {
         for (int x = 0; x < COLS; ++x) {
-            const auto& got = t.cells[static_cast<std::size_t>(y * t.cols + x)];
-            const auto& want = fresh.cells[static_cast<std::size_t>(y * t.cols + x)];
+            const auto& got = t.cells[static_cast<std::size_t>(y) * t.cols + x];
+            const auto& want = fresh.cells[static_cast<std::size_t>(y) * t.cols + x];
             ASSERT_EQ(got.ch, want.ch) << where << " at " << x << "," << y;
             ASSERT_NE(want.ch, U'\xFFFD') << where << " at " << x << "," << y;
             ASSERT_EQ(got.pen.bg, want.pen.bg) << where << " at " << x << "," << y;
