@@ -12,6 +12,7 @@ struct Frame {
     const unsigned short* cells;  // 25 x 80, character low byte, attribute high byte
     int cur_x, cur_y;             // cursor; a row of 25 or more hides it
     int cur_shape;                // last set_cursor_type value
+    bool darkroom = false;        // the darkroom palette: what lies around the screen is black too
 };
 
 // Set-up; false (after printing why) when the program cannot run here.

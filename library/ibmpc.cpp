@@ -3,12 +3,16 @@
 // cell, and the back end only sees it when the program is about to wait.
 #include "ibmpc.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <climits>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "backend.h"
+#include "palette.h"
 
 int helpkey = 0;
 void (*helpfunc)() = nullptr;
@@ -22,7 +26,35 @@ static int cur_shape = CURSOR_NORMAL;
 const unsigned short* screen_cells() { return cells; }
 int cursor_shape() { return cur_shape; }
 
-static void present() { be_present(Frame{cells, cur_x, cur_y, cur_shape}); }
+// The darkroom palette: the default from TORVELA_DISPLAY, switched by Ctrl-R.
+// It changes only what is presented; the cell array keeps the programs' own
+// attributes, which the windows save and restore.
+static bool darkroom = false;
+
+bool darkroom_display() { return darkroom; }
+
+void present_screen() {
+    static unsigned short shown[SCREEN_ROWS * SCREEN_COLS];
+    const unsigned short* out = cells;
+    // A monochrome display cannot show red: its screens stay as they are.
+    bool dark = darkroom && !be_monochrome();
+    if (dark) {
+        for (int k = 0; k < SCREEN_ROWS * SCREEN_COLS; ++k)
+            shown[k] = static_cast<unsigned short>((palette::darkroom_table[cells[k] >> 8] << 8) |
+                                                   (cells[k] & 0xFF));
+        out = shown;
+    }
+    be_present(Frame{out, cur_x, cur_y, cur_shape, dark});
+}
+
+// Ctrl-R at a key prompt. On a monochrome display the bell says that the
+// screen cannot turn red, and the setting stays as it was.
+static void toggle_display() {
+    if (be_monochrome())
+        be_bell();
+    else
+        darkroom = !darkroom;
+}
 
 void cursor(int x, int y) {
     cur_x = x;
@@ -68,7 +100,7 @@ void detect_adapter(int* driver, int* mode) {
 
 // Blocks until input arrives, showing the screen first: one key, one frame.
 static void wait_input() {
-    present();
+    present_screen();
     be_wait();
 }
 
@@ -76,7 +108,7 @@ static void wait_input() {
 // with no input. A passed deadline still looks once, so that keys typed
 // meanwhile (and a lone Esc that has become due) come through a zero wait.
 static bool wait_input_until(long long deadline) {
-    present();
+    present_screen();
     long long left = deadline - be_clock_ms();
     if (left < 0) left = 0;
     bool got = be_wait_ms(left < INT_MAX ? static_cast<int>(left) : INT_MAX);
@@ -130,6 +162,10 @@ static int key_loop(bool timed, long long deadline) {
             continue;
         }
         int key = be_read_key();
+        if (key == CTRL_R) {
+            toggle_display();
+            continue;
+        }
         if (key == helpkey && helpfunc && !helping) {
             run_help();
             continue;
@@ -184,8 +220,12 @@ void con_puts(const char* s) {
 }
 
 int con_getkey() {
-    while (!be_key_waiting()) wait_input();
-    return be_read_key();
+    for (;;) {
+        while (!be_key_waiting()) wait_input();
+        int key = be_read_key();
+        if (key != CTRL_R) return key;
+        toggle_display();
+    }
 }
 
 // Line input as the console gives it: printable characters echo, Backspace
@@ -213,11 +253,19 @@ void con_gets(char* buf, int size) {
 }
 
 void sys_exit(int status) {
-    present();
+    present_screen();
     be_exit(status);
 }
 
+// TORVELA_DISPLAY=darkroom starts in the darkroom palette; "normal", unset or
+// anything else in the normal one.
+static bool darkroom_default() {
+    const char* v = std::getenv("TORVELA_DISPLAY");
+    return v && strcasecmp(v, "darkroom") == 0;
+}
+
 void run_program(int (*program_main)()) {
+    darkroom = darkroom_default();
     if (!be_init()) be_exit(1);
     sys_exit(program_main());
 }

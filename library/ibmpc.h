@@ -42,6 +42,12 @@ void con_gets(char* buf, int size);
 // cursor position and shape.
 const unsigned short* screen_cells();
 int cursor_shape();
+// Hands the screen to the back end now, in the display's palette.
+void present_screen();
+// True while the darkroom palette is on (Ctrl-R at any key prompt switches it;
+// TORVELA_DISPLAY=darkroom or normal sets the default; it travels to the next
+// program). A monochrome display shows its own screens either way.
+bool darkroom_display();
 
 // Runs a program's main on the linked back end and ends the process with its result.
 [[noreturn]] void run_program(int (*program_main)());

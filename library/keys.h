@@ -11,6 +11,7 @@ enum : int {
     TAB = 9,
     LF = 10,  // Ctrl-Enter
     ENTER = 13,
+    CTRL_R = 18,  // the darkroom palette switch: taken by the screen layer, never returned
     CTRL_T = 20,
     ESC = 27,
     SHIFT_TAB = 143,

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -57,8 +58,8 @@ bool find_program(const char* dosname, char* out, int size) {
 void exec_program(const char* dosname) {
     char path[4096];
     if (!find_program(dosname, path, sizeof path)) return;
-    int x, y;
-    curr_cursor(&x, &y);
-    be_present(Frame{screen_cells(), x, y, cursor_shape()});
+    present_screen();
+    // The palette goes with the program change: the next program reads it at its start.
+    (void)setenv("TORVELA_DISPLAY", darkroom_display() ? "darkroom" : "normal", 1);
     be_exec(path);
 }

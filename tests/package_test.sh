@@ -56,7 +56,7 @@ keys F2
 until_true shows "MAIN MENU" || fail "grayexp did not return"
 keys F2
 until_true shows "pkg: status 0" || fail "the launcher did not end with status 0"
-T kill-server
+stop_server
 
 if command -v lintian >/dev/null; then
     # Info and pedantic tags fail too: the package is clean at every level.

@@ -47,7 +47,7 @@ start() {
 stop() {
     kill -TERM "$(cat "$work/pid")" 2>/dev/null
     until_true shows "smoke: status 143" || fail "SIGTERM did not end the program"
-    T kill-server
+    stop_server
 }
 
 # --- no setting, a spooler default: UTF-8 text to lp, no raw mode
@@ -91,7 +91,7 @@ for sig in TERM:143 INT:130 HUP:129; do
     [ "$(modes)" = "0 1 0 0 1" ] || fail "SIG${sig%:*}: terminal modes not restored: $(modes) (alternate cursor mouse keypad wrap)"
     shows "smoke: shell screen" || fail "SIG${sig%:*}: the normal screen did not come back"
     kill -KILL "$(cat "$work/sleeper")" 2>/dev/null
-    T kill-server
+    stop_server
 done
 
 echo "smoke_printer: ok"

@@ -104,7 +104,7 @@ keys F2
 until_true shows "MAIN MENU" || fail "negaexp did not return to the launcher the second time"
 keys F2
 until_true shows "suite: status 0" || fail "the launcher did not end with status 0"
-T kill-server
+stop_server
 
 # --- an installed copy, run from a working directory without help files
 prefix="$work/prefix"

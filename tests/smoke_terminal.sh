@@ -115,20 +115,20 @@ until_true is_screen "$main" || fail "no full redraw back at 80x25"
 
 kill -TERM "$(cat "$work/pid")"
 expect_restored 143
-T kill-server
+stop_server
 
 # --- second run: Ctrl-C ends the program as Ctrl-Break did
 start
 T send-keys -t smoke C-c
 expect_restored 130
-T kill-server
+stop_server
 
 # --- SIGINT and SIGHUP from outside end it as SIGTERM does (128 + signal)
 for sig in INT:130 HUP:129; do
     start
     kill -"${sig%:*}" "$(cat "$work/pid")"
     expect_restored "${sig#*:}"
-    T kill-server
+    stop_server
 done
 
 # --- a crash: the terminal comes back and the signal has its usual effect
@@ -138,7 +138,7 @@ for sig in SEGV ABRT; do
     until_true shows_re "smoke: status [1-9]" || fail "SIG$sig did not end the program"
     [ "$(modes)" = "0 1 0 0 1" ] || fail "terminal modes not restored after SIG$sig: $(modes)"
     shows "smoke: status 0" && fail "SIG$sig ended the program with status 0"
-    T kill-server
+    stop_server
 done
 
 # --- NO_COLOR: the monochrome adapter's renditions, no colour at all
@@ -147,7 +147,7 @@ coloured && fail "colours shown although NO_COLOR is set"
 T capture-pane -p -e -t smoke | grep -qF $'\e[1m' || fail "no bright (bold) text in monochrome"
 T send-keys -t smoke C-c
 expect_restored 130
-T kill-server
+stop_server
 
 # --- program replacement: the launcher starts the module, the module (F2)
 # the launcher again, each setting the terminal up anew; F2 then ends it.
@@ -162,7 +162,7 @@ shows "PRINTING MODULE" && fail "the module's screen is left behind"
 [ "$(modes)" = "1 0 1 1 0" ] || fail "modes after grayexp started the launcher: $(modes)"
 T send-keys -t smoke F2
 expect_restored 0
-T kill-server
+stop_server
 
 # --- a module that cannot be started (its exec fails): the launcher's screen
 # and the terminal's modes come back, keys still arrive, and the end restores.
@@ -179,7 +179,7 @@ until_true shows "MAIN MENU" || fail "the launcher's screen did not come back af
 [ "$(modes)" = "1 0 1 1 0" ] || fail "modes after the failed start: $(modes)"
 T send-keys -t smoke F2
 expect_restored 0
-T kill-server
+stop_server
 rm -f "$work/grayexp"
 
 # --- third run, at an interactive shell with job control: Ctrl-Z and SIGTSTP

@@ -60,7 +60,7 @@ keys F1
 until_true shows "[F1] to exit from HELP" || fail "no help from build/share/torvela"
 keys F1 F2
 until_true shows "workdir: status 0" || fail "the launcher did not end with status 0"
-T kill-server
+stop_server
 
 # --- started again: the user's own version text (record 2) is kept
 printf '%-70s' "MY OWN PAPERS" | dd of="$work/home/torvela/tvl2.txt" bs=70 seek=1 conv=notrunc 2>/dev/null
@@ -68,7 +68,7 @@ start "$work/elsewhere" HOME="$work/home"
 until_true shows "MY OWN PAPERS" || fail "the user's tvl2.txt was not kept"
 keys F2
 until_true shows "workdir: status 0" || fail "the launcher did not end with status 0"
-T kill-server
+stop_server
 
 # --- a suite directory that cannot be made: one line, status 1, terminal untouched
 : >"$work/plainfile"

@@ -10,6 +10,7 @@
 #include "codec_cp437.h"
 #include "codec_render.h"
 #include "ibmpc.h"
+#include "palette.h"
 
 namespace {
 
@@ -784,6 +785,67 @@ TEST(TermRender, PcAttributesMapToAnsiColoursAndMonochromeRenditions) {
                                   << " bg " << got.bg << " bold " << got.bold << " underline "
                                   << got.underline << " blink " << got.blink << " reverse " << got.reverse;
         EXPECT_EQ(concealed, c.concealed) << "attr " << c.attr;
+    }
+}
+
+// The suite's colours in one screen: the form, a dialog with its accent, a
+// shadow, a blinking error title, a times window, a function-key box.
+Screen suite_colours() {
+    Screen s = framed_screen();
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < COLS; ++x) s.cells[static_cast<std::size_t>(y * COLS + x)] |= 0x1F00;
+    for (int y = 10; y < 13; ++y)
+        for (int x = 20; x < 50; ++x) s.put(x, y, ' ', 0x70);
+    s.text(22, 11, " Exposure Time:", 0x70);
+    s.text(38, 11, "010.00", 0x4F);
+    for (int x = 21; x <= 50; ++x) s.put(x, 13, 0xC4, 0x07);
+    s.text(30, 17, " ERROR CONDITION ", 0xCE);
+    s.text(10, 18, "Exposure Time Entry Not Within Usable Range.", 0x4E);
+    s.text(61, 3, " f8 ----  10.00", 0x3F);
+    s.text(0, 23, "\xBA  HELP  \xBA", 0x4F);
+    return s;
+}
+
+TEST(TermRender, DarkroomFramesShowRedAndBlackOnlyAroundTheScreenToo) {
+    Screen normal = suite_colours(), dark = normal;
+    for (auto& cell : dark.cells)
+        cell = static_cast<unsigned short>((palette::darkroom_table[cell >> 8] << 8) | (cell & 0xFF));
+    Frame dark_frame = dark.frame();
+    dark_frame.darkroom = true;
+    for (const TermCaps& caps : {colour16, colour8, erasing16, erasing8}) {
+        SCOPED_TRACE("colours " + std::to_string(caps.colors) + " erase " + std::to_string(caps.erase));
+        // The switch repaints the whole frame (a larger terminal: the rest shows too) ...
+        Terminal t(100, 30);
+        TermState st;
+        t.feed(render_full(normal.frame(), caps, st));
+        expect_shown(t, normal, caps, "normal");
+        t.feed(render_full(dark_frame, caps, st));
+        expect_shown(t, dark, caps, "darkroom");
+        for (int y = 0; y < t.rows; ++y)
+            for (int x = 0; x < t.cols; ++x) {
+                const Pen& p = t.at(x, y).pen;
+                ASSERT_TRUE(p.bg == 40 || p.bg == 41) << x << "," << y << " background " << p.bg;
+                if (t.at(x, y).ch == U' ') continue;
+                bool red = p.fg == 31 || (p.fg == 91 && caps.colors == 16);
+                ASSERT_TRUE(red || (p.fg == 30 && p.bg == 41 && !p.bold)) << x << "," << y << " fg " << p.fg;
+                ASSERT_FALSE(p.bold && caps.colors == 16) << x << "," << y;
+            }
+        // ... bright red is bold red where there are only 8 colours ...
+        const Pen& bright = t.at(38, 11).pen;
+        EXPECT_EQ(bright.fg, caps.colors == 16 ? 91 : 31);
+        EXPECT_EQ(bright.bold, caps.colors == 8);
+        EXPECT_TRUE(t.at(31, 17).pen.blink);
+        // ... and the normal palette comes back whole.
+        t.feed(render_full(normal.frame(), caps, st));
+        expect_shown(t, normal, caps, "normal again");
+        EXPECT_EQ(t.at(90, 27).pen.bg, 49) << "the terminal's own background around the screen";
+        // A frame sent as a difference gets there as well.
+        Terminal d(80, 25);
+        TermState dst;
+        d.feed(render_full(normal.frame(), caps, dst));
+        Frame old = normal.frame();
+        d.feed(render_frame(&old, dark_frame, caps, dst));
+        expect_shown(d, dark, caps, "darkroom by difference");
     }
 }
 

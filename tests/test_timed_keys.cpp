@@ -62,8 +62,8 @@ TEST(TimedKeys, TimeoutsAndKeysFollowTheScriptedClock) {
          Script().wait(300).wait(400).key('d'), "100@700 "},
         {"get_char passes every Wait whole", Reader::Plain, 0, Script().wait(5000).wait(1).key('f'),
          "102@5001 "},
-        {"help and mouse inside a timed read", Reader::Within, 1000,
-         Script().key(F1).wait(300).key(F1).wait(200).click(1), "help 13@500 ", true},
+        {"help, mouse and Ctrl-R inside a timed read", Reader::Within, 1000,
+         Script().key(F1).wait(300).key(F1).key(CTRL_R).wait(200).click(1), "help 13@500 ", true},
     };
     harness::TempDir dir;
     for (const ReadCase& c : cases) {

@@ -1,7 +1,7 @@
 # Pane helpers for the tmux tests, sourced by each tests/smoke_*.sh after it
 # sets NAME (the test's name in messages) and PANE (its tmux session name).
 # Gives: a tmux server of its own, $work (a scratch directory, removed at the
-# end), T, screen, fail, until_true, shows, shows_re, keys.
+# end), T, screen, fail, until_true, shows, shows_re, stop_server, keys.
 # With PROGRAMS set (the binaries the test runs) and the test's arguments
 # <bindir> <datadir> passed on, it also checks them: without tmux the test
 # is skipped, without a program it fails; bindir and datadir become absolute.
@@ -59,5 +59,13 @@ until_true() {
 }
 shows() { screen | grep -qF -- "$1"; }
 shows_re() { screen | grep -qE -- "$1"; }
+# Ends the tmux server and waits until it has gone: a new server on the same
+# socket would otherwise meet the old one still shutting down.
+stop_server() {
+    local pid
+    pid=$(T display-message -p '#{pid}' 2>/dev/null)
+    T kill-server >/dev/null 2>&1
+    [ -z "$pid" ] || until_true eval "! kill -0 $pid 2>/dev/null"
+}
 # Keys as a person types them: a short pause after each batch.
 keys() { T send-keys -t "$PANE" "$@"; sleep 0.15; }

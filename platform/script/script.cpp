@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -63,6 +64,7 @@ void put_string(std::FILE* f, const std::string& s) {
         put(f, res.bell_times.size());
         for (long long t : res.bell_times) put(f, t);
         put_string(f, res.next_program);
+        put_string(f, res.next_display);
         put(f, res.ran_out);
         put(f, res.status);
         put(f, res.frames);
@@ -98,6 +100,10 @@ void setup(const Options& o, std::vector<Event> ev) {
     clock_now = 0;
     waited = 0;
     res = Results{};
+    if (o.display.empty())
+        (void)unsetenv("TORVELA_DISPLAY");
+    else
+        (void)setenv("TORVELA_DISPLAY", o.display.c_str(), 1);
 }
 
 bool read_results(const std::string& path, Results& out) {
@@ -115,8 +121,9 @@ bool read_results(const std::string& path, Results& out) {
         out.bell_times.resize(n);
         for (auto& t : out.bell_times) ok = ok && get(f, t);
     }
-    ok = ok && get_string(f, out.next_program) && get(f, out.ran_out) && get(f, out.status) &&
-         get(f, out.frames) && get(f, out.keys_read) && get(f, out.events_used) && get(f, out.clock_ms);
+    ok = ok && get_string(f, out.next_program) && get_string(f, out.next_display) && get(f, out.ran_out) &&
+         get(f, out.status) && get(f, out.frames) && get(f, out.keys_read) && get(f, out.events_used) &&
+         get(f, out.clock_ms);
     (void)std::fclose(f);  // read only
     return ok;
 }
@@ -223,6 +230,8 @@ const char* be_self_dir() { return opt.self_dir.c_str(); }
 void be_exec(const char* path) {
     const char* slash = std::strrchr(path, '/');
     res.next_program = slash ? slash + 1 : path;
+    const char* display = std::getenv("TORVELA_DISPLAY");
+    res.next_display = display ? display : "-";
     finish(0);
 }
 

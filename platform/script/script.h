@@ -28,6 +28,9 @@ struct Options {
     // In-process runs (fuzzers): the end of the script, an exit and a program
     // start throw Stopped instead of ending the process; nothing is written.
     bool in_process = false;
+    // TORVELA_DISPLAY for the run, put in the environment by setup; empty:
+    // unset, so that a setting in the shell that runs the tests stays out.
+    std::string display;
 };
 
 struct Stopped {
@@ -57,6 +60,7 @@ struct Results {
 
     std::vector<long long> bell_times;  // the scripted clock at each bell
     long long clock_ms = 0;             // and at the end
+    std::string next_display;           // TORVELA_DISPLAY of the program exec'd ("-": unset)
 };
 bool read_results(const std::string& path, Results& out);
 

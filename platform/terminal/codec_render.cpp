@@ -427,9 +427,11 @@ std::string render_frame(const Frame* old, const Frame& now, const TermCaps& cap
 
 std::string render_full(const Frame& now, const TermCaps& caps, TermState& st) {
     // Cleared with the default colours: a larger terminal shows the screen at
-    // the top left and its own background around it.
-    std::string out = "\x1b[0m\x1b[2J";
+    // the top left and its own background around it; in the darkroom palette
+    // with black, so that no light theme shows around the screen.
+    std::string out = now.darkroom ? "\x1b[0;40m\x1b[2J" : "\x1b[0m\x1b[2J";
     st.pen = Pen{};
+    if (now.darkroom) st.pen.bg = 40;
     st.pen_known = true;
     out += render_frame(nullptr, now, caps, st);
     return out;

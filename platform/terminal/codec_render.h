@@ -46,5 +46,7 @@ struct TermState {
 // then the cursor's place, visibility and shape. old null: everything.
 std::string render_frame(const Frame* old, const Frame& now, const TermCaps& caps, TermState& st);
 
-// The whole frame from scratch, the screen cleared first (first frame, resize).
+// The whole frame from scratch, the screen cleared first (first frame, resize,
+// a change of palette): with the terminal's default colours, or black for a
+// darkroom frame.
 std::string render_full(const Frame& now, const TermCaps& caps, TermState& st);

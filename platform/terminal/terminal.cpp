@@ -70,10 +70,12 @@ void show_notice() {
     int len = static_cast<int>(std::strlen(text));
     if (len > term_cols) len = term_cols;
     char out[160];
-    // Outside UTF-8 the line drawing set may be shifted in: the locale's set first.
+    // Outside UTF-8 the line drawing set may be shifted in: the locale's set
+    // first. In the darkroom palette the notice too is red on black.
     const char* shift_in = caps.charset != Charset::Utf8 ? "\x0f" : "";
-    int n = std::snprintf(out, sizeof out, "%s\x1b[0m\x1b[2J\x1b[?25l\x1b[%d;%dH%.*s", shift_in,
-                          term_rows / 2 + 1, (term_cols - len) / 2 + 1, len, text);
+    int n = std::snprintf(out, sizeof out, "%s\x1b[%sm\x1b[2J\x1b[?25l\x1b[%d;%dH%.*s", shift_in,
+                          wanted.darkroom ? "0;31;40" : "0", term_rows / 2 + 1, (term_cols - len) / 2 + 1, len,
+                          text);
     if (n > 0) tty_write(out, std::min(static_cast<std::size_t>(n), sizeof out - 1));
     notice_cols = term_cols;
     notice_rows = term_rows;
@@ -278,6 +280,12 @@ bool be_init() {
 }
 
 void be_present(const Frame& f) {
+    // A change of palette repaints everything, the terminal around the screen too.
+    if (f.darkroom != wanted.darkroom) {
+        need_full = true;
+        notice_cols = notice_rows = -1;
+    }
+    wanted.darkroom = f.darkroom;
     std::memcpy(wanted_cells, f.cells, sizeof wanted_cells);
     wanted.cur_x = f.cur_x;
     wanted.cur_y = f.cur_y;
