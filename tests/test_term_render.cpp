@@ -793,7 +793,7 @@ TEST(TermRender, PcAttributesMapToAnsiColoursAndMonochromeRenditions) {
 Screen suite_colours() {
     Screen s = framed_screen();
     for (int y = 0; y < 22; ++y)
-        for (int x = 0; x < COLS; ++x) s.cells[static_cast<std::size_t>(y * COLS + x)] |= 0x1F00;
+        for (int x = 0; x < COLS; ++x) s.cells[static_cast<std::size_t>(y) * COLS + x] |= 0x1F00;
     for (int y = 10; y < 13; ++y)
         for (int x = 20; x < 50; ++x) s.put(x, y, ' ', 0x70);
     s.text(22, 11, " Exposure Time:", 0x70);
