@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "harness.h"
@@ -78,15 +77,6 @@ inline std::string common(const Common& r) {
     return text(r.id, 30) + text(r.date, 12) + f64(r.time) + i16(r.fs) + f64(r.ns) + f64(r.ps) + f64(r.mag);
 }
 constexpr std::size_t COMMON_BYTES = 76;
-
-// Bytes 0..75 whose every field is garbage: a date without a NUL, a time
-// that is not a number, the lens opening fs, infinite sizes and NaN as the
-// magnification.
-inline std::string garbage_common(const std::string& id, int fs) {
-    return text(id, 30) + std::string(12, 'D') + f64(std::numeric_limits<double>::quiet_NaN()) + i16(fs) +
-           f64(std::numeric_limits<double>::infinity()) + f64(-std::numeric_limits<double>::infinity()) +
-           f64(std::numeric_limits<double>::quiet_NaN());
-}
 
 // .BWN: the paper as the parameter file lists it, its grade and speed.
 struct Bw : Common {
