@@ -7,7 +7,16 @@ struct WINDOW;
 constexpr int MARKER_POSITIONS = 7;  // marker rows 4, 6, ... 16
 
 // Main-form rows of the values, and the column they start at.
-enum { ROW_DATE = 2, ROW_ID = 4, ROW_TIME = 6, ROW_FSTOP = 8, ROW_NS = 10, ROW_PS = 12, ROW_MAG = 14, ROW_LAST = 16 };
+enum {
+    ROW_DATE = 2,
+    ROW_ID = 4,
+    ROW_TIME = 6,
+    ROW_FSTOP = 8,
+    ROW_NS = 10,
+    ROW_PS = 12,
+    ROW_MAG = 14,
+    ROW_LAST = 16
+};
 constexpr int VALUE_COL = 27;
 
 // The main window: column 0, row 0, 22 x 80, bright white on blue (default

@@ -77,7 +77,7 @@ Run run(int (*program_main)(), const Script& s, const std::string& workdir, scri
     // Open to every user: a program under test may drop its privileges.
     std::filesystem::permissions(results.path, std::filesystem::perms::all);
     opt.results_path = results.file("results");
-    std::fflush(nullptr);
+    (void)std::fflush(nullptr);  // the child must not write the parent's buffers again
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(workdir.c_str()) != 0) _exit(126);

@@ -65,38 +65,43 @@ inline std::string cstr(const std::string& s, std::size_t at, std::size_t width)
     return f.substr(0, f.find('\0'));
 }
 
-struct Bw {
+// The seven fields every module's record starts with: bytes 0..75.
+struct Common {
     std::string id, date = "01 JAN 1990";
     double time = 0;
     int fs = 0;
     double ns = 0, ps = 0, mag = 0;
+};
+
+inline std::string common(const Common& r) {
+    return text(r.id, 30) + text(r.date, 12) + f64(r.time) + i16(r.fs) + f64(r.ns) + f64(r.ps) + f64(r.mag);
+}
+constexpr std::size_t COMMON_BYTES = 76;
+
+// .BWN: the paper as the parameter file lists it, its grade and speed.
+struct Bw : Common {
     std::string paper, contrast;
     int speed = 0;
 };
 
-inline std::string bwn(const Bw& r) {
-    std::string s = text(r.id, 30) + text(r.date, 12) + f64(r.time) + i16(r.fs) + f64(r.ns) + f64(r.ps) +
-                    f64(r.mag) + text(r.paper, 71) + text(r.contrast, 40) + i16(r.speed);
-    return s;
+inline std::string bwn_paper(const std::string& paper, const std::string& contrast, int speed) {
+    return text(paper, 71) + text(contrast, 40) + i16(speed);
 }
+inline std::string bwn(const Bw& r) { return common(r) + bwn_paper(r.paper, r.contrast, r.speed); }
 
+// .COS: the filter pack, in the record's member order.
 struct Pack {
     float yel = 0, cya = 0, mag = 0, red = 0, gre = 0, blu = 0;
 };
 
-struct Cs {
-    std::string id, date = "01 JAN 1990";
-    double time = 0;
-    int fs = 0;
-    double ns = 0, ps = 0, mag = 0;
+struct Cs : Common {
     Pack pack;
 };
 
-inline std::string cos(const Cs& r) {
-    return text(r.id, 30) + text(r.date, 12) + f64(r.time) + i16(r.fs) + f64(r.ns) + f64(r.ps) + f64(r.mag) +
-           f32(r.pack.yel) + f32(r.pack.cya) + f32(r.pack.mag) + f32(r.pack.red) + f32(r.pack.gre) +
-           f32(r.pack.blu);
+inline std::string cos_pack(const Pack& p) {
+    return f32(p.yel) + f32(p.cya) + f32(p.mag) + f32(p.red) + f32(p.gre) + f32(p.blu);
 }
+inline std::string cos(const Cs& r) { return common(r) + cos_pack(r.pack); }
 
 // A directory as the user types it in the path field: "C:" and the host path
 // with backslashes, in capitals (the field upper-cases what is typed).

@@ -20,7 +20,7 @@ int probe() {
     long long a = 0, b = 0;
     if (std::strcmp(mode, "within") == 0 && argc_ == 4) {
         long long t0 = clock_ms();
-        a = get_char_within(std::atoi(argv_[2]));
+        a = get_char_within(static_cast<int>(std::strtol(argv_[2], nullptr, 10)));
         b = clock_ms() - t0;
     } else if (std::strcmp(mode, "short") == 0) {
         while (a == 0 && b < 3000) {

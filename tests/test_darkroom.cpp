@@ -44,8 +44,8 @@ std::string differ(const Screen& a, const Screen& b) {
     for (int k = 0; k < 25 * 80; ++k)
         if (a.s.cells[k] != b.s.cells[k]) {
             char buf[80];
-            std::snprintf(buf, sizeof buf, "cell (%d, %d): %04x vs %04x", k % 80, k / 80, a.s.cells[k],
-                          b.s.cells[k]);
+            (void)std::snprintf(buf, sizeof buf, "cell (%d, %d): %04x vs %04x", k % 80, k / 80, a.s.cells[k],
+                                b.s.cells[k]);
             return buf;
         }
     return "";
@@ -56,7 +56,8 @@ std::string off_palette(const Screen& s) {
     for (int k = 0; k < 25 * 80; ++k)
         if (!red_and_black(s.s.cells[k] >> 8)) {
             char buf[64];
-            std::snprintf(buf, sizeof buf, "cell (%d, %d) attribute %02x", k % 80, k / 80, s.s.cells[k] >> 8);
+            (void)std::snprintf(buf, sizeof buf, "cell (%d, %d) attribute %02x", k % 80, k / 80,
+                                s.s.cells[k] >> 8);
             return buf;
         }
     return "";

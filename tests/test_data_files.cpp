@@ -218,7 +218,7 @@ bool parse_grade(const std::string& rec, Grade* g, std::string* why) {
     while (end < rec.size() && rec[end] >= '0' && rec[end] <= '9') end++;
     if (end == digits || end >= rec.size() || rec[end] != ' ')
         return *why = "speed not digits ended by a blank", false;
-    g->speed = std::atoi(rec.substr(digits, end - digits).c_str());
+    g->speed = static_cast<int>(std::strtol(rec.substr(digits, end - digits).c_str(), nullptr, 10));
     if (g->speed < 13 || g->speed > 800) return *why = "speed off the scale", false;
     return true;
 }
@@ -253,7 +253,7 @@ TEST(ShippedParameterFile, PaperSectionReadsAsThePaperSelectionReadsIt) {
     std::size_t at = 2;
     while (at < recs.size() && recs[at].rfind("<BW PAPER>", 0) != 0) at++;
     ASSERT_LT(at + 1, recs.size()) << "no <BW PAPER> record and count";
-    int count = std::atoi(recs[at + 1].c_str());
+    int count = static_cast<int>(std::strtol(recs[at + 1].c_str(), nullptr, 10));
     ASSERT_GE(count, 1);
     ASSERT_LE(count, 50);
 
@@ -320,7 +320,7 @@ TEST(ShippedParameterFile, PaperAndGradeChosenFromItReachTheMainScreen) {
     harness::Screen menu = r.screen(0);
     EXPECT_TRUE(shows(menu, " NO SELECTION")) << menu.dump();
     EXPECT_TRUE(shows(menu, " " + trimmed(first).substr(0, 60))) << menu.dump();
-    if (std::atoi(recs[at + 1].c_str()) > 10) {
+    if (std::strtol(recs[at + 1].c_str(), nullptr, 10) > 10) {
         EXPECT_TRUE(shows(menu, " MORE SELECTIONS")) << menu.dump();
     }
     EXPECT_TRUE(shows(r.screen(1), " " + g.name)) << r.screen(1).dump();

@@ -88,12 +88,12 @@ TEST_F(DosPath, FopenOpensExistingFileAndCreatesWithTypedName) {
     FILE* fp = dos_fopen("DATA\\negs.BWN", "rb");
     ASSERT_NE(fp, nullptr);
     EXPECT_EQ(fgetc(fp), 'x');
-    fclose(fp);
+    EXPECT_EQ(fclose(fp), 0);
     EXPECT_EQ(dos_fopen("", "rb"), nullptr);
     EXPECT_EQ(dos_fopen("DATA\\none.bwn", "rb"), nullptr);
     fp = dos_fopen("data\\Fresh.BWN", "ab");
     ASSERT_NE(fp, nullptr);
-    fclose(fp);
+    EXPECT_EQ(fclose(fp), 0);
     EXPECT_TRUE(dir.exists("DATA/Fresh.BWN"));
 }
 
@@ -104,7 +104,7 @@ TEST_F(DosPath, HelpFileFoundInWorkingDirectoryWithoutRegardToCase) {
     char line[80];
     ASSERT_NE(dos_fgets(line, sizeof line, fp), nullptr);
     EXPECT_STREQ(line, "local\n");
-    fclose(fp);
+    EXPECT_EQ(fclose(fp), 0);
     EXPECT_EQ(open_help_file("nosuchfile.hlp"), nullptr);
     ASSERT_EQ(mkdir(dir.file("dir.hlp").c_str(), 0755), 0);
     EXPECT_EQ(open_help_file("DIR.HLP"), nullptr);
@@ -114,7 +114,7 @@ TEST_F(DosPath, HelpFileFoundInWorkingDirectoryWithoutRegardToCase) {
 // Reads every line of bytes with a buffer of n.
 std::vector<std::string> read_lines(const std::string& bytes, int n) {
     FILE* fp = tmpfile();
-    fwrite(bytes.data(), 1, bytes.size(), fp);
+    EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), fp), bytes.size());
     rewind(fp);
     std::vector<std::string> lines;
     std::vector<char> buf(n + 8, 'Q');
@@ -122,7 +122,7 @@ std::vector<std::string> read_lines(const std::string& bytes, int n) {
         EXPECT_EQ(buf[n], 'Q') << "wrote past the buffer";
         lines.push_back(buf.data());
     }
-    fclose(fp);
+    EXPECT_EQ(fclose(fp), 0);
     return lines;
 }
 
@@ -151,16 +151,16 @@ TEST(DosFgets, TextModeReading) {
 
 TEST(DosFgets, EndMarkStopsEveryLaterRead) {
     FILE* fp = tmpfile();
-    fputs(
-        "a\n\x1a"
-        "b\n",
-        fp);
+    EXPECT_GE(fputs("a\n\x1a"
+                    "b\n",
+                    fp),
+              0);
     rewind(fp);
     char buf[16];
     ASSERT_NE(dos_fgets(buf, sizeof buf, fp), nullptr);
     EXPECT_EQ(dos_fgets(buf, sizeof buf, fp), nullptr);
     EXPECT_EQ(dos_fgets(buf, sizeof buf, fp), nullptr);
-    fclose(fp);
+    EXPECT_EQ(fclose(fp), 0);
 }
 
 }  // namespace

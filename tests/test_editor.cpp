@@ -100,7 +100,7 @@ TEST(EditorFile, SavedFileIsByteExact) {
 // results take): the save must fail before it writes anything.
 int main_with_file_size_limit() {
     (void)signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{256 * 1024, RLIM_INFINITY};
+    rlimit limit{rlim_t{256} * 1024, RLIM_INFINITY};
     (void)setrlimit(RLIMIT_FSIZE, &limit);
     return tvl2::main();
 }

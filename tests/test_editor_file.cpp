@@ -145,10 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
 // What the table's rules mean, spelled out for a few records.
 TEST(EditorLoad, DropsCarriageReturnsCutsAtNulAndEndsAtByte26) {
     TempDir dir;
-    dir.write("tvl2.txt", std::string("ab\r\ncd\0ef\ngh\x1aij", 16));
+    dir.write("tvl2.txt", std::string("ab\r\ncd\0ef\ngh\x1aij", 15));
     Loaded got = load(dir.file("tvl2.txt"));
-    EXPECT_EQ(got.lines.substr(0, 3 * REC), records({"ab", "cd", "gh"}));
-    EXPECT_EQ(got.lines.substr(3 * REC), std::string(tvl2::BUFFER_SIZE - 3 * REC, ' '));
+    EXPECT_EQ(got.lines.substr(0, std::size_t{3} * REC), records({"ab", "cd", "gh"}));
+    EXPECT_EQ(got.lines.substr(std::size_t{3} * REC),
+              std::string(tvl2::BUFFER_SIZE - std::size_t{3} * REC, ' '));
     EXPECT_EQ(got.rest, "");
 }
 
@@ -355,13 +356,13 @@ struct FullDisk {
     }
 };
 
-std::string beyond_the_buffer() { return std::string(10 * 1024, 'b'); }
+std::string beyond_the_buffer() { return std::string(std::size_t{10} * 1024, 'b'); }
 
 Script edit_and_leave() { return Script().key(UP).key(ENTER).keys("NEW").key(ESC).snap().key('q').key(F2); }
 
 TEST(EditorFile, FullDiskKeepsTheOldFileWhenTheNewOneCannotBeWritten) {
     // 52 KiB of text and 8 KiB of filler: no room for a second copy.
-    FullDisk d(numbered(600) + beyond_the_buffer(), 8 * 1024);
+    FullDisk d(numbered(600) + beyond_the_buffer(), std::size_t{8} * 1024);
     if (!d.disk.mounted) GTEST_SKIP() << "cannot mount a small file system here";
     harness::Run r = harness::run(tvl2::main, edit_and_leave(), d.disk.path);
     EXPECT_NE(r.screen(0).row(19).find("Parameter file not saved, the old file is kept"), std::string::npos)
@@ -376,7 +377,7 @@ TEST(EditorFile, FullDiskRefusesAnInPlaceSaveBeforeTouchingTheOldText) {
     // text grows by 40 KiB, with 13 KiB free.
     std::string short_lines;
     for (int k = 0; k < 600; ++k) short_lines += "x\n";
-    FullDisk d(short_lines + beyond_the_buffer(), 40 * 1024);
+    FullDisk d(short_lines + beyond_the_buffer(), std::size_t{40} * 1024);
     if (!d.disk.mounted) GTEST_SKIP() << "cannot mount a small file system here";
     if (!can_become_user()) GTEST_SKIP() << "cannot switch to uid " << NOBODY << " here";
     // The directory refuses a new file, so the save must go in place.

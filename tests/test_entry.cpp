@@ -2,6 +2,7 @@
 // left, moving between fields, and date checks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -200,7 +201,7 @@ Outcome run_case(const Dialog& d, const Script& s, script::Options opt = {}) {
     size_t bar = p.find('|', start);
     if (bar != std::string::npos) {
         o.visits = p.substr(start, bar - start);
-        o.helpkey = atoi(p.c_str() + bar + 1);
+        o.helpkey = static_cast<int>(std::strtol(p.c_str() + bar + 1, nullptr, 10));
     }
     o.key = o.run.r.status;
     return o;

@@ -32,13 +32,13 @@ const double Inf = std::numeric_limits<double>::infinity();
 std::string shown(float t) {
     if (t == 0) return "";
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", t);
+    (void)std::snprintf(buf, sizeof buf, "%.2f", t);
     return buf;
 }
 
 std::string shown_time(double t) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%3.2f", t);
+    (void)std::snprintf(buf, sizeof buf, "%3.2f", t);
     return buf;
 }
 

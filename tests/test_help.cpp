@@ -28,7 +28,7 @@ std::string lines(int n, const char* prefix) {
     std::string s;
     for (int i = 1; i <= n; i++) {
         char buf[32];
-        snprintf(buf, sizeof buf, "%s %02d\n", prefix, i);
+        (void)snprintf(buf, sizeof buf, "%s %02d\n", prefix, i);
         s += buf;
     }
     return s;
@@ -85,7 +85,8 @@ TEST(HelpIndex, SectionSizesAndNames) {
         EXPECT_EQ(hps[i].w, want[i].w) << want[i].name;
     }
     // The text position is just after the header line.
-    EXPECT_EQ(hps[0].hptr, static_cast<long>(strlen("This comment stands before the first header\n<short   >\n")));
+    EXPECT_EQ(hps[0].hptr,
+              static_cast<long>(strlen("This comment stands before the first header\n<short   >\n")));
     // No section is current until one is selected; unknown names select none.
     EXPECT_EQ(ch, hp);
     set_help("three   ", 4, 5);
@@ -115,7 +116,7 @@ TEST(HelpIndex, AtMostTwentyFiveSections) {
     std::string f;
     for (int i = 1; i <= 27; i++) {
         char buf[40];
-        snprintf(buf, sizeof buf, "<s%02d     >\ntext %d\n", i, i);
+        (void)snprintf(buf, sizeof buf, "<s%02d     >\ntext %d\n", i, i);
         f += buf;
     }
     dir.write("many.hlp", f);

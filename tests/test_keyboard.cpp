@@ -25,7 +25,7 @@ void show(int row, const std::string& text) {
 
 void note(std::string& into, int row, int key) {
     char buf[8];
-    std::snprintf(buf, sizeof buf, "%d ", key);
+    (void)std::snprintf(buf, sizeof buf, "%d ", key);
     into += buf;
     show(row, into);
 }

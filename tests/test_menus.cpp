@@ -24,7 +24,7 @@ int menu_runs = 1;
 
 void show_result(int r, int sp) {
     char line[40];
-    std::snprintf(line, sizeof line, "r=%d sp=%d", r, sp);
+    (void)std::snprintf(line, sizeof line, "r=%d sp=%d", r, sp);
     for (int k = 0; line[k]; ++k) vpoke(VSG, k * 2, (7 << 8) | static_cast<unsigned char>(line[k]));
 }
 
@@ -170,7 +170,7 @@ int unlisted_prog() {
     delete_window(w);
     r = get_selection(w, 2, "ABCD");  // deleted: no longer in the list
     char line[20];
-    std::snprintf(line, sizeof line, "%d", r);
+    (void)std::snprintf(line, sizeof line, "%d", r);
     for (int k = 0; line[k]; ++k) vpoke(VSG, 160 + k * 2, (7 << 8) | line[k]);
     return 0;
 }

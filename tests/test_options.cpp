@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,8 @@ Outcome run(std::vector<const char*> args, const ProgramInfo& info = demo) {
     FILE* err = open_memstream(&err_buf, &err_len);
     Outcome o;
     o.status = handle_options(static_cast<int>(args.size()), args.data(), info, out, err);
-    std::fclose(out);
-    std::fclose(err);
+    EXPECT_EQ(std::fclose(out), 0);
+    EXPECT_EQ(std::fclose(err), 0);
     o.out.assign(out_buf, out_len);
     o.err.assign(err_buf, err_len);
     std::free(out_buf);
@@ -79,9 +80,7 @@ TEST(Options, VersionNamesTheProgramAndTheSuiteVersion) {
     EXPECT_EQ(first_line(o.out), std::string("demo (TORVELA) ") + suite_version());
     EXPECT_NE(o.out.find("MIT"), std::string::npos);
     // The project version: three numbers.
-    unsigned a, b, c;
-    char rest;
-    EXPECT_EQ(std::sscanf(suite_version(), "%u.%u.%u%c", &a, &b, &c, &rest), 3) << suite_version();
+    EXPECT_TRUE(std::regex_match(suite_version(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << suite_version();
 }
 
 TEST(Options, AnOptionWithAValueRunsWithItInEitherSpelling) {
@@ -142,8 +141,8 @@ TEST(Options, AnOutputThatCannotBeWrittenIsAFailure) {
     FILE* err = open_memstream(&err_buf, &err_len);
     const char* argv[] = {"demo", "--help"};
     int status = handle_options(2, argv, demo, full, err);
-    std::fclose(full);
-    std::fclose(err);
+    (void)std::fclose(full);  // /dev/full refuses what is left in the buffer too
+    EXPECT_EQ(std::fclose(err), 0);
     std::string said(err_buf, err_len);
     std::free(err_buf);
     EXPECT_EQ(status, 1);

@@ -9,8 +9,8 @@
 
 #include "form_script.h"
 #include "grayexp/grayexp.h"
-#include "harness.h"
 #include "grayexp/paper.h"
+#include "harness.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ std::vector<std::string> numbered(int n, int count) {
     r.push_back(std::to_string(count));
     for (int k = 1; k <= n; ++k) {
         char name[32];
-        std::snprintf(name, sizeof name, "PAPER %02d", k);
+        (void)std::snprintf(name, sizeof name, "PAPER %02d", k);
         r.push_back(name);
         r.push_back("+G, 100");
     }

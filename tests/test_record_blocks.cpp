@@ -107,7 +107,7 @@ TEST_P(BlockSearch, FirstWholeIdentifierWinsAcrossBlockBoundaries) {
     FILE* fp = std::fopen(dir.file("F.BWN").c_str(), "rb");
     ASSERT_NE(fp, nullptr);
     EXPECT_EQ(find_record(fp, "T", recsize), expect) << c.what;
-    std::fclose(fp);
+    EXPECT_EQ(std::fclose(fp), 0);
 
     std::vector<unsigned char> rec(static_cast<std::size_t>(recsize), 0xAA);
     int err = read_record_file(dir.file("F.BWN").c_str(), "T", rec.data(), recsize);

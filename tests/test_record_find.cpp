@@ -302,7 +302,7 @@ std::string slurp(FILE* f) {
     std::string s;
     std::rewind(f);
     for (int c; (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);
-    std::fclose(f);
+    EXPECT_EQ(std::fclose(f), 0);
     return s;
 }
 

@@ -91,7 +91,7 @@ bool free_for_others(const std::string& path) {
 bool all_at_once(int count, const std::function<int(int)>& body) {
     int go[2];
     if (pipe(go) != 0) return false;
-    std::fflush(nullptr);
+    (void)std::fflush(nullptr);  // the children must not write the parent's buffers again
     std::vector<pid_t> pids;
     for (int n = 0; n < count; ++n) {
         pid_t pid = fork();
@@ -140,7 +140,7 @@ std::string record_of(int recsize, const std::string& id, double time) {
 
 std::string name(char who, int n) {
     char id[8];
-    std::snprintf(id, sizeof id, "%c%03d", who, n);
+    (void)std::snprintf(id, sizeof id, "%c%03d", who, n);
     return id;
 }
 

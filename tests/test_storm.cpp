@@ -24,7 +24,7 @@ std::vector<int> storm_keys() {
     for (int c = 'A'; c <= 'Z'; ++c) k.push_back(c);
     for (int c = 'a'; c <= 'z'; c += 3) k.push_back(c);
     for (int c = '0'; c <= '9'; ++c) k.push_back(c);
-    for (int c : {' ', '-', '(', '+', '*', ','}) k.push_back(c);
+    for (unsigned char c : {' ', '-', '(', '+', '*', ','}) k.push_back(c);
     for (int c = F1; c <= F10; ++c) k.push_back(c);
     for (int c : {HOME,   UP,     PGUP,      LEFT,       RIGHT,    END,       DOWN,      PGDN,
                   INS,    DEL,    CTRL_LEFT, CTRL_RIGHT, CTRL_END, CTRL_HOME, SHIFT_TAB, ALT_D,

@@ -403,7 +403,7 @@ long ms_since(std::chrono::steady_clock::time_point t) {
 pid_t read_pid(const harness::TempDir& dir) {
     for (int i = 0; i < 1000 && dir.read("pid").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return static_cast<pid_t>(std::atol(dir.read("pid").c_str()));
+    return static_cast<pid_t>(std::strtol(dir.read("pid").c_str(), nullptr, 10));
 }
 
 // A command that never reads (|sleep 60): the job, its stalled writes and

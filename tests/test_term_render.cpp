@@ -76,7 +76,7 @@ struct Terminal {
         for (int cx = 0; cx < cols; ++cx) at(cx, dir > 0 ? bottom : top) = Cell{'#', pen};
     }
 
-    Cell& at(int cx, int cy) { return cells[static_cast<std::size_t>(cy * cols + cx)]; }
+    Cell& at(int cx, int cy) { return cells[static_cast<std::size_t>(cy) * cols + cx]; }
 
     void fail(const std::string& what) {
         if (error.empty()) error = what;
@@ -246,11 +246,12 @@ struct Terminal {
 };
 
 struct Screen {
-    std::vector<unsigned short> cells = std::vector<unsigned short>(COLS * ROWS, 0x0720);
+    std::vector<unsigned short> cells =
+        std::vector<unsigned short>(static_cast<std::size_t>(COLS) * ROWS, 0x0720);
     int cur_x = 0, cur_y = 25, shape = CURSOR_HIDDEN;
     Frame frame() const { return Frame{cells.data(), cur_x, cur_y, shape}; }
     void put(int x, int y, int ch, int attr) {
-        cells[static_cast<std::size_t>(y * COLS + x)] = static_cast<unsigned short>((attr << 8) | ch);
+        cells[static_cast<std::size_t>(y) * COLS + x] = static_cast<unsigned short>((attr << 8) | ch);
     }
     void text(int x, int y, const std::string& s, int attr) {
         for (unsigned char c : s) put(x++, y, c, attr);
@@ -285,12 +286,12 @@ void expect_shown(const Terminal& t, const Screen& s, const TermCaps& caps, cons
     ASSERT_TRUE(t.error.empty()) << where << ": " << t.error;
     for (int y = 0; y < ROWS; ++y) {
         for (int x = 0; x < COLS; ++x) {
-            unsigned short cell = s.cells[static_cast<std::size_t>(y * COLS + x)];
+            unsigned short cell = s.cells[static_cast<std::size_t>(y) * COLS + x];
             auto code = static_cast<unsigned char>(cell & 0xFF);
             bool concealed = false;
             Pen want = pen_for(static_cast<unsigned char>(cell >> 8), caps, &concealed);
             bool blank = code == 0 || code == ' ' || concealed;
-            const auto& got = t.cells[static_cast<std::size_t>(y * t.cols + x)];
+            const auto& got = t.cells[static_cast<std::size_t>(y) * t.cols + x];
             ASSERT_EQ(got.ch, blank ? U' ' : cp437_unicode[code]) << where << " at " << x << "," << y;
             if (blank) {
                 ASSERT_EQ(got.pen.bg, want.bg) << where << " at " << x << "," << y;
@@ -344,8 +345,8 @@ void expect_like_fresh(const Terminal& t, const Screen& s, const TermCaps& caps,
     ASSERT_TRUE(fresh.error.empty()) << where << ": " << fresh.error;
     for (int y = 0; y < ROWS; ++y) {
         for (int x = 0; x < COLS; ++x) {
-            const auto& got = t.cells[static_cast<std::size_t>(y * t.cols + x)];
-            const auto& want = fresh.cells[static_cast<std::size_t>(y * t.cols + x)];
+            const auto& got = t.cells[static_cast<std::size_t>(y) * t.cols + x];
+            const auto& want = fresh.cells[static_cast<std::size_t>(y) * t.cols + x];
             ASSERT_EQ(got.ch, want.ch) << where << " at " << x << "," << y;
             ASSERT_NE(want.ch, U'\xFFFD') << where << " at " << x << "," << y;
             ASSERT_EQ(got.pen.bg, want.pen.bg) << where << " at " << x << "," << y;
@@ -391,8 +392,8 @@ TEST(TermRender, RandomFramesPlayBackExactly) {
                     for (int k = 0; k < bottom - top; ++k) {
                         int y = up ? top + k : bottom - k;
                         for (int x = left; x < right; ++x)
-                            s.cells[static_cast<std::size_t>(y * COLS + x)] =
-                                before.cells[static_cast<std::size_t>((up ? y + 1 : y - 1) * COLS + x)];
+                            s.cells[static_cast<std::size_t>(y) * COLS + x] =
+                                before.cells[static_cast<std::size_t>(up ? y + 1 : y - 1) * COLS + x];
                     }
                     int fresh = up ? bottom : top;
                     for (int x = left; x < right; ++x)
@@ -793,7 +794,7 @@ TEST(TermRender, PcAttributesMapToAnsiColoursAndMonochromeRenditions) {
 Screen suite_colours() {
     Screen s = framed_screen();
     for (int y = 0; y < 22; ++y)
-        for (int x = 0; x < COLS; ++x) s.cells[static_cast<std::size_t>(y * COLS + x)] |= 0x1F00;
+        for (int x = 0; x < COLS; ++x) s.cells[static_cast<std::size_t>(y) * COLS + x] |= 0x1F00;
     for (int y = 10; y < 13; ++y)
         for (int x = 20; x < 50; ++x) s.put(x, y, ' ', 0x70);
     s.text(22, 11, " Exposure Time:", 0x70);

@@ -105,7 +105,8 @@ struct Job {
             tcsetpgrp(STDIN_FILENO, getpid());
             // As a shell leaves them: every signal at its default, none blocked, no core files.
             for (int sig = 1; sig < NSIG; ++sig)
-                if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
+                if (sig != SIGKILL && sig != SIGSTOP)
+                    (void)signal(sig, SIG_DFL);  // some are the C library's own
             sigset_t none;
             sigemptyset(&none);
             sigprocmask(SIG_SETMASK, &none, nullptr);

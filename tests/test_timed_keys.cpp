@@ -97,7 +97,7 @@ int tick_prog() {
     long long last = 0;
     while (clock_ms() - start < 3000) {
         char text[16];
-        std::snprintf(text, sizeof text, "%6lld", clock_ms() - start);
+        (void)std::snprintf(text, sizeof text, "%6lld", clock_ms() - start);
         for (int k = 0; text[k]; ++k) vpoke(0xB800, k * 2, 0x0700 | static_cast<unsigned char>(text[k]));
         if (get_char_within(100) == ESC) break;
         long long s = (clock_ms() - start) / 1000;

@@ -19,7 +19,7 @@ namespace {
 
 using Cells = std::vector<unsigned short>;
 
-Cells screen() { return Cells(screen_cells(), screen_cells() + 80 * 25); }
+Cells screen() { return Cells(screen_cells(), screen_cells() + std::ptrdiff_t{80} * 25); }
 int scr(int x, int y) { return screen_cells()[y * 80 + x]; }
 int sch(int x, int y) { return scr(x, y) & 0xFF; }
 int sattr(int x, int y) { return scr(x, y) >> 8; }

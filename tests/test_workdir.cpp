@@ -71,7 +71,7 @@ protected:
         std::size_t len = 0;
         FILE* err = open_memstream(&buf, &len);
         bool ok = enter_work_dir("tvl2", err);
-        std::fclose(err);
+        EXPECT_EQ(std::fclose(err), 0);
         said.assign(buf, len);
         std::free(buf);
         return ok;

@@ -74,8 +74,8 @@ void show_notice() {
     // first. In the darkroom palette the notice too is red on black.
     const char* shift_in = caps.charset != Charset::Utf8 ? "\x0f" : "";
     int n = std::snprintf(out, sizeof out, "%s\x1b[%sm\x1b[2J\x1b[?25l\x1b[%d;%dH%.*s", shift_in,
-                          wanted.darkroom ? "0;31;40" : "0", term_rows / 2 + 1, (term_cols - len) / 2 + 1, len,
-                          text);
+                          wanted.darkroom ? "0;31;40" : "0", term_rows / 2 + 1, (term_cols - len) / 2 + 1,
+                          len, text);
     if (n > 0) tty_write(out, std::min(static_cast<std::size_t>(n), sizeof out - 1));
     notice_cols = term_cols;
     notice_rows = term_rows;

@@ -6,29 +6,8 @@
 #include "negaexp/negaexp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::enter_scratch_dir();
-    fuzz::write_file("FUZZ.CNG", data, size);
-    fuzz::run(negaexp::main, fuzz::Keys()
-                                 .key(F5)
-                                 .key(ENTER)
-                                 .text("FUZZ")
-                                 .key(ENTER)
-                                 .text("A1")
-                                 .key(ENTER)
-                                 .key(ENTER)
-                                 .key(F3)
-                                 .key(ENTER)
-                                 .key(F9)
-                                 .key(DOWN)
-                                 .key(ENTER)
-                                 .key(ENTER)
-                                 .key(ENTER)
-                                 .key(F6)
-                                 .key(ENTER)
-                                 .text("FUZZ")
-                                 .key(ENTER)
-                                 .key(ENTER)
-                                 .key(ENTER)
-                                 .key(F2));
+    // F9 CAST: too magenta, slight, on whatever pack was read
+    fuzz::record_round_trip(negaexp::main, ".CNG", data, size,
+                            fuzz::Keys().key(F9).key(DOWN).key(ENTER).key(ENTER).key(ENTER));
     return 0;
 }

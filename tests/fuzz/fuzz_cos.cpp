@@ -6,24 +6,6 @@
 #include "slidexp/slidexp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::enter_scratch_dir();
-    fuzz::write_file("FUZZ.COS", data, size);
-    fuzz::run(slidexp::main, fuzz::Keys()
-                                 .key(F5)
-                                 .key(ENTER)
-                                 .text("FUZZ")
-                                 .key(ENTER)
-                                 .text("A1")
-                                 .key(ENTER)
-                                 .key(ENTER)
-                                 .key(F3)
-                                 .key(ENTER)
-                                 .key(F6)
-                                 .key(ENTER)
-                                 .text("FUZZ")
-                                 .key(ENTER)
-                                 .key(ENTER)
-                                 .key(ENTER)
-                                 .key(F2));
+    fuzz::record_round_trip(slidexp::main, ".COS", data, size);
     return 0;
 }

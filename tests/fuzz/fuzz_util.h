@@ -56,4 +56,19 @@ inline void run(int (*program_main)(), const Keys& keys) {
     clear_message();
 }
 
+// The record file FUZZ<ext> holds the input: identifier A1 is read, shown
+// and printed, the module's own keys run, and the record is saved back into
+// the same file (either menu choice of a duplicate ends it).
+inline void record_round_trip(int (*program_main)(), const char* ext, const void* bytes, std::size_t n,
+                              const Keys& own = Keys()) {
+    enter_scratch_dir();
+    write_file((std::string("FUZZ") + ext).c_str(), bytes, n);
+    Keys k;
+    k.key(F5).key(ENTER).text("FUZZ").key(ENTER).text("A1").key(ENTER).key(ENTER);
+    k.key(F3).key(ENTER);
+    k.ev.insert(k.ev.end(), own.ev.begin(), own.ev.end());
+    k.key(F6).key(ENTER).text("FUZZ").key(ENTER).key(ENTER).key(ENTER);
+    run(program_main, k.key(F2));
+}
+
 }  // namespace fuzz

@@ -15,7 +15,7 @@ static int run_file(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     int ch;
     while ((ch = std::fgetc(f)) != EOF) bytes.push_back(static_cast<std::uint8_t>(ch));
-    std::fclose(f);
+    if (std::fclose(f) != 0) return 1;
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     return 0;
 }
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     for (int a = 1; a < argc; ++a) {
         DIR* d = opendir(argv[a]);
         if (!d) {
-            std::fprintf(stderr, "no corpus directory %s\n", argv[a]);
+            (void)std::fprintf(stderr, "no corpus directory %s\n", argv[a]);
             return 1;
         }
         while (dirent* e = readdir(d)) {

@@ -1,6 +1,6 @@
-// The entry dialogs of the color slide module, run end to end on the whole
-// program: the filter pack dialog in full, and the dialogs it shares with the
-// black-and-white module on this module's windows and calculations.
+// SLIDEXP's filter pack: its window on the main screen and its entry dialog,
+// run end to end on the whole program: the six fields, the time the pack
+// moves and the table that follows.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,28 +9,23 @@
 
 #include "form_script.h"
 #include "harness.h"
-#include "slidexp/slidexp.h"
+#include "modscreen.h"
+#include "module_cases.h"
 
 namespace {
 
 using form::Form;
 using harness::Screen;
 
-std::string trim(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-    return s;
-}
+using modcase::trim;
 
-// A value of the form: units start seven columns on, the exposure times
-// window 32 columns on, the filter pack window (from row 14) nine.
-std::string shown(const Screen& sc, int row) {
-    bool units = row == 6 || row == 10 || row == 12;
-    return trim(form::value(sc, row, units ? 7 : row >= 14 ? 9 : 30));
-}
+const modcase::Module& slide = modcase::row("slidexp");
+
+std::string shown(const Screen& sc, int row) { return modcase::shown(slide, sc, row); }
 
 harness::Run run(const Form& f) {
     harness::TempDir dir;
-    harness::Run r = harness::run(slidexp::main, f.s, dir.path);
+    harness::Run r = modcase::run(slide, f.s, dir);
     EXPECT_EQ(r.signal, 0);
     EXPECT_TRUE(r.r.ran_out) << "the module ended: " << r.final_screen().dump();
     EXPECT_EQ(r.r.next_program, "");
@@ -60,7 +55,28 @@ Form& pack(Form& f, const std::string& mag, const std::string& cya, const std::s
 }
 
 const char* const ERR9 = "Entry Resulted in an Unusable Time Calculation. [ENTER] to Go Back.";
-const char* const ERR8 = "Entry Resulted in an Unusable Magnification. [ENTER] to Go Back.";
+
+// ---- the filter pack window ----
+
+TEST(FilterWindow, OnTheStartUpScreenInBothColourSchemes) {
+    for (bool mono : {false, true}) {
+        harness::TempDir dir;
+        script::Options opt;
+        opt.monochrome = mono;
+        harness::Run r = modcase::run(slide, harness::Script().snap().key(F2), dir, opt);
+        const Screen s = r.screen(0);
+        SCOPED_TRACE(s.dump());
+        EXPECT_EQ(s.ch(37, 14), 0xDA);
+        EXPECT_EQ(s.ch(76, 18), 0xD9);
+        EXPECT_EQ(s.text(47, 14, 20), " Filter Pack Values ");
+        EXPECT_EQ(s.text(38, 15, 38), modcase::padded(" Magenta --            Red ----", 38));
+        EXPECT_EQ(s.text(38, 16, 38), modcase::padded(" Cyan -----            Green --", 38));
+        EXPECT_EQ(s.text(38, 17, 38), modcase::padded(" Yellow ---            Blue ---", 38));
+        for (int y = 14; y <= 18; ++y)
+            for (int x = 37; x < 77; ++x) EXPECT_EQ(s.attr(x, y), mono ? 0x0F : 0x3F) << x << "," << y;
+        modscreen::expect_shadow(s, 37, 14, 40, 5);
+    }
+}
 
 // ---- the filter pack dialog ----
 
@@ -98,7 +114,7 @@ TEST(FilterPack, F1ShowsTheFilterSectionOnEveryField) {
     f.open(form::LAST).key(F1).snap().key(F1).key(UP).key(F1).snap().key(F1).snap();
     harness::TempDir dir;
     dir.copy_data("slidexp.hlp");
-    harness::Run r = harness::run(slidexp::main, f.s, dir.path);
+    harness::Run r = modcase::run(slide, f.s, dir);
     EXPECT_TRUE(r.r.ran_out);
     EXPECT_TRUE(form::on_screen(r.screen(0), " FILTER PACK")) << r.screen(0).dump();
     EXPECT_TRUE(form::on_screen(r.screen(1), " FILTER PACK")) << r.screen(1).dump();
@@ -245,77 +261,6 @@ TEST(FilterPack, TimeOffTheScaleKeepsTheOldPack) {
     // From the kept 5 to 10 is one step of 5: 400 x 1.2.
     EXPECT_EQ(shown(r.screen(2), 6), "480.00");
     EXPECT_EQ(pack_value(r.screen(2), MAGENTA), "10");
-}
-
-// ---- the shared dialogs on this module ----
-
-TEST(SharedDialogs, FunctionKeyWindowsMakeWay) {
-    Form f;
-    f.open(form::TIME).snap().key(F2).open(form::FSTOP).snap().key(ENTER).snap();
-    harness::Run r = run(f);
-    const Screen time = r.screen(0);
-    EXPECT_NE(time.row(10).find(" Exposure Time Entry "), std::string::npos) << time.dump();
-    EXPECT_NE(time.row(23).find("RETURN"), std::string::npos);
-    for (const char* hidden : {"PRINT", "BLANK", "READ", "SAVE"})
-        EXPECT_EQ(time.row(23).find(hidden), std::string::npos);
-    const Screen menu = r.screen(1);
-    EXPECT_NE(menu.row(5).find(" Lens Opening "), std::string::npos);
-    EXPECT_EQ(menu.row(23).find("RETURN"), std::string::npos);
-    EXPECT_NE(menu.row(23).find("HELP"), std::string::npos);
-    const Screen back = r.screen(2);
-    for (const char* key : {"HELP", "RETURN", "PRINT", "BLANK", "READ", "SAVE"})
-        EXPECT_NE(back.row(23).find(key), std::string::npos) << key;
-    EXPECT_EQ(shown(back, 8), "f 1.4");
-}
-
-TEST(SharedDialogs, SizesTimeAndTableOnThisModule) {
-    struct Case {
-        const char* name;
-        std::function<void(Form&)> keys;
-        const char* error;
-        const char *time, *ns, *ps, *mag, *f8;
-    };
-    const std::vector<Case> cases = {
-        {"negative size moves the time",
-         [](Form& f) { f.fstop(0, 4).time("01000").neg("00100").proj("00800").neg("00050"); }, nullptr,
-         "36.88", "0.50", "8.00", "16.00", " 36.88"},
-        {"negative size completing the pair keeps the time",
-         [](Form& f) { f.fstop(0, 4).time("01000").proj("00800").neg("00100"); }, nullptr, "10.00", "1.00",
-         "8.00", "8.00", " 10.00"},
-        {"unusable magnification", [](Form& f) { f.neg("00100").proj("00150"); }, ERR8, "", "1.00", "", "",
-         "      "},
-        {"unusable time",
-         [](Form& f) { f.fstop(0, 4).time("01000").neg("00100").proj("00200").mag("07000"); }, ERR9, "10.00",
-         "1.00", "2.00", "2.00", " 10.00"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Form f;
-        c.keys(f);
-        f.snap();
-        if (c.error) f.key(ENTER).snap();
-        harness::Run r = run(f);
-        if (c.error) {
-            EXPECT_TRUE(form::error_shown(r.screen(0), c.error)) << r.screen(0).dump();
-        }
-        const Screen end = r.final_screen();
-        EXPECT_EQ(shown(end, 6), c.time);
-        EXPECT_EQ(shown(end, 10), c.ns);
-        EXPECT_EQ(shown(end, 12), c.ps);
-        EXPECT_EQ(shown(end, 14), c.mag);
-        EXPECT_EQ(form::opening(end, 4), c.f8);
-    }
-}
-
-TEST(SharedDialogs, IdentifierAndZeroTime) {
-    Form f;
-    f.open(form::ID).keys("SLIDE 7").key(ESC).snap();
-    f.open(form::TIME).key(ENTER).snap().key(ENTER).key(F2).snap();
-    harness::Run r = run(f);
-    EXPECT_EQ(shown(r.screen(0), 4), "SLIDE 7");
-    EXPECT_TRUE(form::error_shown(r.screen(1), "Exposure Time Entry Not Within Usable Range."));
-    EXPECT_EQ(shown(r.screen(2), 6), "");
-    EXPECT_EQ(r.screen(2).row(10).find("Exposure Time Entry"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The entry dialogs of the black-and-white module, run end to end on the
-// whole program: what each dialog accepts and refuses, and what it leaves in
-// the main form and the exposure times window.
+// The entry dialogs every printing module shares, run end to end on the
+// whole program of each: what each dialog accepts and refuses, and what it
+// leaves in the main form and the exposure times window.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,31 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "popup.h"
 #include "form_script.h"
-#include "grayexp/grayexp.h"
 #include "harness.h"
+#include "module_cases.h"
+#include "popup.h"
 
 namespace {
 
 using form::Form;
 using harness::Screen;
+using modcase::Module;
+using modcase::shown;
+using modcase::trim;
 
-std::string trim(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-    return s;
-}
-
-// A value of the form: the units "seconds" and "inches" start seven columns on.
-std::string shown(const Screen& sc, int row) {
-    bool units = row == 6 || row == 10 || row == 12;
-    // The exposure times window starts 32 columns on.
-    return trim(form::value(sc, row, units ? 7 : 30));
-}
-
-harness::Run run(const Form& f, script::Options opt = {}) {
+harness::Run run(const Module& m, const Form& f, script::Options opt = {}) {
     harness::TempDir dir;
-    harness::Run r = harness::run(grayexp::main, f.s, dir.path, opt);
+    harness::Run r = modcase::run(m, f.s, dir, opt);
     EXPECT_EQ(r.signal, 0);
     EXPECT_TRUE(r.r.ran_out) << "the module ended: " << r.final_screen().dump();
     EXPECT_EQ(r.r.next_program, "");
@@ -61,7 +52,7 @@ TEST(NumericField, FiveDigitsFromTheValue) {
         char buf[10];
         fill_number(buf, sizeof buf, c.value);
         EXPECT_STREQ(buf, c.digits) << c.value;
-        EXPECT_EQ(field_digits(buf), std::atol(c.digits)) << c.value;
+        EXPECT_EQ(field_digits(buf), std::strtol(c.digits, nullptr, 10)) << c.value;
     }
 }
 
@@ -80,10 +71,12 @@ TEST(NumericField, TwoDigitsOfAFilterValue) {
 
 // ---- exposure time ----
 
-TEST(ExposureTime, ZeroEntryShowsErrorOneAndOffersTheFieldAgain) {
+MODULE_SUITE(ExposureTime);
+
+TEST_P(ExposureTime, ZeroEntryShowsErrorOneAndOffersTheFieldAgain) {
     Form f;
     f.open(form::TIME).key(ENTER).snap().key(ENTER).snap().key(F2).snap();
-    harness::Run r = run(f);
+    harness::Run r = run(GetParam(), f);
     EXPECT_TRUE(form::error_shown(r.screen(0), ERR1)) << r.screen(0).dump();
     const Screen again = r.screen(1);
     EXPECT_FALSE(form::error_shown(again, ERR1)) << again.dump();
@@ -91,10 +84,10 @@ TEST(ExposureTime, ZeroEntryShowsErrorOneAndOffersTheFieldAgain) {
     EXPECT_EQ(again.text(43, 11, 6), "000.00");
     const Screen closed = r.screen(2);
     EXPECT_EQ(closed.row(10).find("Exposure Time Entry"), std::string::npos);
-    EXPECT_EQ(shown(closed, 6), "");
+    EXPECT_EQ(shown(GetParam(), closed, 6), "");
 }
 
-TEST(ExposureTime, RangeIsTwoToFiveHundredSeconds) {
+TEST_P(ExposureTime, RangeIsTwoToFiveHundredSeconds) {
     struct Case {
         const char* digits;
         const char* row;  // after a time of 10.00 was entered
@@ -109,32 +102,32 @@ TEST(ExposureTime, RangeIsTwoToFiveHundredSeconds) {
         f.time("01000").open(form::TIME).keys(c.digits).key(ENTER).snap();
         if (c.refused) f.key(ENTER);
         f.snap();
-        harness::Run r = run(f);
+        harness::Run r = run(GetParam(), f);
         EXPECT_EQ(form::error_shown(r.screen(0), ERR1), c.refused) << c.digits;
         const Screen end = r.screen(1);
-        EXPECT_EQ(shown(end, 6), c.row) << c.digits;
+        EXPECT_EQ(shown(GetParam(), end, 6), c.row) << c.digits;
         // A refused non-zero entry closes the dialog with the old time.
         EXPECT_EQ(end.row(10).find("Exposure Time Entry"), std::string::npos) << c.digits;
     }
 }
 
-TEST(ExposureTime, OpensWithTheCurrentTime) {
+TEST_P(ExposureTime, OpensWithTheCurrentTime) {
     Form f;
     f.time("01250").open(form::TIME).snap().key(F2).snap();
-    harness::Run r = run(f);
+    harness::Run r = run(GetParam(), f);
     EXPECT_EQ(r.screen(0).text(43, 11, 6), "012.50");
-    EXPECT_EQ(shown(r.screen(1), 6), "12.50");
+    EXPECT_EQ(shown(GetParam(), r.screen(1), 6), "12.50");
 }
 
-TEST(ExposureTime, TableWaitsForTheFirstLensOpening) {
+TEST_P(ExposureTime, TableWaitsForTheFirstLensOpening) {
     Form f;
     f.time("01500").snap().fstop(0, 4).snap();
-    harness::Run r = run(f);
+    harness::Run r = run(GetParam(), f);
     const Screen before = r.screen(0);
-    EXPECT_EQ(shown(before, 6), "15.00");
+    EXPECT_EQ(shown(GetParam(), before, 6), "15.00");
     for (int k = 0; k < 8; ++k) EXPECT_EQ(form::opening(before, k), "      ") << k;
     const Screen after = r.screen(1);
-    EXPECT_EQ(shown(after, 8), "f 8.0");
+    EXPECT_EQ(shown(GetParam(), after, 8), "f 8.0");
     // f 4.0 lies halfway between two entries at a rounding edge: not compared.
     const char* expect[8] = {"      ", "      ", nullptr, "  7.70", " 15.00", " 31.25", " 66.50", "158.00"};
     for (int k = 0; k < 8; ++k)
@@ -145,11 +138,13 @@ TEST(ExposureTime, TableWaitsForTheFirstLensOpening) {
 
 // ---- lens opening ----
 
-TEST(LensOpening, OnlyEnterLeavesTheMenu) {
+MODULE_SUITE(LensOpening);
+
+TEST_P(LensOpening, OnlyEnterLeavesTheMenu) {
     Form f;
     f.open(form::FSTOP).snap().key(ESC).key(F2).key(F5).snap().key(DOWN, 3).key(ENTER).snap();
     f.open(form::FSTOP).snap().key(ENTER).snap();
-    harness::Run r = run(f);
+    harness::Run r = run(GetParam(), f);
     for (int k : {0, 1}) {
         const Screen menu = r.screen(k);
         EXPECT_NE(menu.row(5).find(" Lens Opening "), std::string::npos) << menu.dump();
@@ -165,28 +160,30 @@ TEST(LensOpening, OnlyEnterLeavesTheMenu) {
     }
     const Screen chosen = r.screen(2);
     EXPECT_EQ(chosen.row(5).find("Lens Opening"), std::string::npos);
-    EXPECT_EQ(shown(chosen, 8), "f 5.6");
-    EXPECT_NE(chosen.row(23).find("RETURN"), std::string::npos);
-    EXPECT_NE(chosen.row(23).find("PRINT"), std::string::npos);
+    EXPECT_EQ(shown(GetParam(), chosen, 8), "f 5.6");
+    for (const char* key : {"HELP", "RETURN", "PRINT", "BLANK", "READ", "SAVE"})
+        EXPECT_NE(chosen.row(23).find(key), std::string::npos) << key;
     // Opened again, the bar stands on the current opening.
     EXPECT_EQ(r.screen(3).attr(31, 9), 0x4F);
     EXPECT_EQ(r.screen(3).attr(31, 6), 0x70);
-    EXPECT_EQ(shown(r.screen(4), 8), "f 5.6");
+    EXPECT_EQ(shown(GetParam(), r.screen(4), 8), "f 5.6");
 }
 
-TEST(LensOpening, ChoiceWithATimeFillsTheTable) {
+TEST_P(LensOpening, ChoiceWithATimeFillsTheTable) {
     Form f;
     f.fstop(0, 4).time("01000").snap().fstop(4, 0).snap();
-    harness::Run r = run(f);
+    harness::Run r = run(GetParam(), f);
     const char* at_f8[8] = {"      ", "      ", "  2.47", "  5.10", " 10.00", " 20.27", " 42.00", "100.00"};
     for (int k = 0; k < 8; ++k) EXPECT_EQ(form::opening(r.screen(0), k), at_f8[k]) << k;
     EXPECT_EQ(form::opening(r.screen(1), 0), " 10.00");
-    EXPECT_EQ(shown(r.screen(1), 8), "f 1.4");
+    EXPECT_EQ(shown(GetParam(), r.screen(1), 8), "f 1.4");
 }
 
 // ---- the dialog frame ----
 
-TEST(DialogFrame, WindowsPromptsFieldsAndKeys) {
+MODULE_SUITE(DialogFrame);
+
+TEST_P(DialogFrame, WindowsPromptsFieldsAndKeys) {
     struct Case {
         int pos, x, w;
         const char* title;
@@ -203,7 +200,7 @@ TEST(DialogFrame, WindowsPromptsFieldsAndKeys) {
     for (const Case& c : cases) {
         Form f;
         f.open(c.pos).snap().key(F2).snap();
-        harness::Run r = run(f);
+        harness::Run r = run(GetParam(), f);
         const Screen d = r.screen(0);
         SCOPED_TRACE(c.title);
         EXPECT_NE(d.row(10).find(c.title), std::string::npos) << d.dump();
@@ -229,12 +226,12 @@ TEST(DialogFrame, WindowsPromptsFieldsAndKeys) {
     }
 }
 
-TEST(DialogFrame, MonochromeKeepsTheDefaultColours) {
+TEST_P(DialogFrame, MonochromeKeepsTheDefaultColours) {
     Form f;
     f.open(form::TIME).snap();
     script::Options opt;
     opt.monochrome = true;
-    harness::Run r = run(f, opt);
+    harness::Run r = run(GetParam(), f, opt);
     const Screen d = r.screen(0);
     EXPECT_NE(d.row(10).find(" Exposure Time Entry "), std::string::npos);
     EXPECT_EQ(d.attr(25, 10), 0x0F);
@@ -242,7 +239,7 @@ TEST(DialogFrame, MonochromeKeepsTheDefaultColours) {
     EXPECT_EQ(d.attr(26, 13), 0x07);
 }
 
-TEST(DialogFrame, F1ShowsTheDialogsHelpSection) {
+TEST_P(DialogFrame, F1ShowsTheDialogsHelpSection) {
     struct Case {
         int pos;
         const char* section;  // the first line of its help section
@@ -262,8 +259,8 @@ TEST(DialogFrame, F1ShowsTheDialogsHelpSection) {
         Form f;
         f.open(c.pos).key(F1).snap().key(F1).snap();
         harness::TempDir dir;
-        dir.copy_data("grayexp.hlp");
-        harness::Run r = harness::run(grayexp::main, f.s, dir.path);
+        dir.copy_data(GetParam().help_file);
+        harness::Run r = modcase::run(GetParam(), f.s, dir);
         EXPECT_TRUE(r.r.ran_out);
         EXPECT_TRUE(form::on_screen(r.screen(0), c.section)) << r.screen(0).dump();
         EXPECT_FALSE(form::on_screen(r.screen(1), c.section));
@@ -273,56 +270,67 @@ TEST(DialogFrame, F1ShowsTheDialogsHelpSection) {
 
 // ---- identifier ----
 
-TEST(NegativeId, EscStoresF2KeepsEmptyEnterClears) {
-    Form f;
-    f.open(form::ID).keys("ABC").key(ESC).snap();
-    f.open(form::ID).snap().keys("XY").key(F2).snap();
-    f.open(form::ID).key(ENTER).snap();
-    harness::Run r = run(f);
-    EXPECT_EQ(shown(r.screen(0), 4), "ABC");
-    // The field always opens empty.
-    EXPECT_EQ(trim(r.screen(1).text(38, 11, 20)), "");
-    EXPECT_EQ(shown(r.screen(2), 4), "ABC");
-    EXPECT_EQ(shown(r.screen(3), 4), "");
+MODULE_SUITE(NegativeId);
+
+TEST_P(NegativeId, EscStoresF2KeepsEmptyEnterClears) {
+    for (const char* id : {"ABC", "SLIDE 7"}) {
+        SCOPED_TRACE(id);
+        Form f;
+        f.open(form::ID).keys(id).key(ESC).snap();
+        f.open(form::ID).snap().keys("XY").key(F2).snap();
+        f.open(form::ID).key(ENTER).snap();
+        harness::Run r = run(GetParam(), f);
+        EXPECT_EQ(shown(GetParam(), r.screen(0), 4), id);
+        // The field always opens empty.
+        EXPECT_EQ(trim(r.screen(1).text(38, 11, 20)), "");
+        EXPECT_EQ(shown(GetParam(), r.screen(2), 4), id);
+        EXPECT_EQ(shown(GetParam(), r.screen(3), 4), "");
+    }
 }
 
-TEST(NegativeId, TwentyCharactersFillTheField) {
+TEST_P(NegativeId, TwentyCharactersFillTheField) {
     Form f;
     f.open(form::ID).keys("ABCDEFGHIJKLMNOPQRST").key(ENTER).snap();
-    harness::Run r = run(f);
-    EXPECT_EQ(shown(r.screen(0), 4), "ABCDEFGHIJKLMNOPQRST");
+    harness::Run r = run(GetParam(), f);
+    EXPECT_EQ(shown(GetParam(), r.screen(0), 4), "ABCDEFGHIJKLMNOPQRST");
 }
 
 // ---- sizes and magnification ----
 
-struct Sizes {
+struct SizeCase {
     const char* name;
     std::function<void(Form&)> keys;  // ends with the entry that may be refused
     const char* error;                // message shown by the last entry, or null
     const char *time, *ns, *ps, *mag;
+    const char* f8 = nullptr;  // the time shown at f 8, where the case checks it
 };
 
-void check(const Sizes& c) {
+void check(const Module& m, const SizeCase& c) {
     SCOPED_TRACE(c.name);
     Form f;
     c.keys(f);
     f.snap();
     if (c.error) f.key(ENTER).snap();
-    harness::Run r = run(f);
+    harness::Run r = run(m, f);
     const Screen first = r.screen(0);
     if (c.error)
         EXPECT_TRUE(form::error_shown(first, c.error)) << first.dump();
     else
         EXPECT_EQ(first.row(17).find("ERROR CONDITION"), std::string::npos) << first.dump();
     const Screen end = r.final_screen();
-    EXPECT_EQ(shown(end, 6), c.time);
-    EXPECT_EQ(shown(end, 10), c.ns);
-    EXPECT_EQ(shown(end, 12), c.ps);
-    EXPECT_EQ(shown(end, 14), c.mag);
+    EXPECT_EQ(shown(m, end, 6), c.time);
+    EXPECT_EQ(shown(m, end, 10), c.ns);
+    EXPECT_EQ(shown(m, end, 12), c.ps);
+    EXPECT_EQ(shown(m, end, 14), c.mag);
+    if (c.f8) {
+        EXPECT_EQ(form::opening(end, 4), c.f8);
+    }
 }
 
-TEST(Sizes, FirstValuesAreStoredAndTheMagnificationFollows) {
-    const std::vector<Sizes> cases = {
+MODULE_SUITE(Sizes);
+
+TEST_P(Sizes, FirstValuesAreStoredAndTheMagnificationFollows) {
+    const std::vector<SizeCase> cases = {
         {"negative size alone", [](Form& f) { f.neg("00100"); }, nullptr, "", "1.00", "", ""},
         {"projection size completes the pair, time stays",
          [](Form& f) { f.time("01000").neg("00100").proj("00800"); }, nullptr, "10.00", "1.00", "8.00",
@@ -336,12 +344,15 @@ TEST(Sizes, FirstValuesAreStoredAndTheMagnificationFollows) {
          [](Form& f) { f.time("01000").proj("00800").neg("00100"); }, nullptr, "10.00", "1.00", "8.00",
          "8.00"},
         {"zero size is ignored", [](Form& f) { f.neg("00100").neg("00000"); }, nullptr, "", "1.00", "", ""},
+        {"negative size completes the pair at f 8, the table stays",
+         [](Form& f) { f.fstop(0, 4).time("01000").proj("00800").neg("00100"); }, nullptr, "10.00", "1.00",
+         "8.00", "8.00", " 10.00"},
     };
-    for (const Sizes& c : cases) check(c);
+    for (const SizeCase& c : cases) check(GetParam(), c);
 }
 
-TEST(Sizes, ChangesMoveTheTimeToTheNewMagnification) {
-    const std::vector<Sizes> cases = {
+TEST_P(Sizes, ChangesMoveTheTimeToTheNewMagnification) {
+    const std::vector<SizeCase> cases = {
         {"smaller negative size", [](Form& f) { f.time("01000").neg("00100").proj("00800").neg("00050"); },
          nullptr, "36.88", "0.50", "8.00", "16.00"},
         {"larger projection size", [](Form& f) { f.time("01000").neg("00100").proj("00400").proj("00800"); },
@@ -353,14 +364,17 @@ TEST(Sizes, ChangesMoveTheTimeToTheNewMagnification) {
          nullptr, "3.14", "1.00", "4.00", "4.00"},
         {"no time: the sizes change alone", [](Form& f) { f.neg("00100").proj("00800").neg("00050"); },
          nullptr, "", "0.50", "8.00", "16.00"},
+        {"smaller negative size at f 8 moves the table",
+         [](Form& f) { f.fstop(0, 4).time("01000").neg("00100").proj("00800").neg("00050"); }, nullptr,
+         "36.88", "0.50", "8.00", "16.00", " 36.88"},
     };
-    for (const Sizes& c : cases) check(c);
+    for (const SizeCase& c : cases) check(GetParam(), c);
 }
 
-TEST(Sizes, UnusableMagnificationChangesNothing) {
-    const std::vector<Sizes> cases = {
+TEST_P(Sizes, UnusableMagnificationChangesNothing) {
+    const std::vector<SizeCase> cases = {
         {"projection over negative 1.5", [](Form& f) { f.neg("00100").proj("00150"); }, ERR8, "", "1.00", "",
-         ""},
+         "", "      "},
         {"projection over negative 80", [](Form& f) { f.neg("00100").proj("08000"); }, ERR8, "", "1.00", "",
          ""},
         {"magnification 0", [](Form& f) { f.mag("00000"); }, ERR8, "", "", "", ""},
@@ -373,57 +387,60 @@ TEST(Sizes, UnusableMagnificationChangesNothing) {
         {"negative size completing the pair off the scale", [](Form& f) { f.proj("00800").neg("00500"); },
          ERR8, "", "", "8.00", ""},
     };
-    for (const Sizes& c : cases) check(c);
+    for (const SizeCase& c : cases) check(GetParam(), c);
 }
 
-TEST(Sizes, UnusableTimeKeepsTheOldMagnification) {
-    const std::vector<Sizes> cases = {
+TEST_P(Sizes, UnusableTimeKeepsTheOldMagnification) {
+    const std::vector<SizeCase> cases = {
         {"magnification 2 to 70 with 10 seconds",
          [](Form& f) { f.time("01000").neg("00100").proj("00200").mag("07000"); }, ERR9, "10.00", "1.00",
          "2.00", "2.00"},
         {"projection size 2 to 70 with 10 seconds",
          [](Form& f) { f.time("01000").neg("00100").proj("00200").proj("07000"); }, ERR9, "10.00", "1.00",
          "2.00", "2.00"},
+        {"magnification 2 to 70 with 10 seconds at f 8",
+         [](Form& f) { f.fstop(0, 4).time("01000").neg("00100").proj("00200").mag("07000"); }, ERR9, "10.00",
+         "1.00", "2.00", "2.00", " 10.00"},
         {"negative size with 480 seconds",
          [](Form& f) { f.time("48000").neg("00100").proj("00400").neg("00050"); }, ERR9, "480.00", "1.00",
          "4.00", "4.00"},
     };
-    for (const Sizes& c : cases) check(c);
+    for (const SizeCase& c : cases) check(GetParam(), c);
 }
 
-TEST(Sizes, ValueOfAThousandOrMoreOpensAsZeroAndEnterKeepsIt) {
+TEST_P(Sizes, ValueOfAThousandOrMoreOpensAsZeroAndEnterKeepsIt) {
     Form f;
     f.neg("02000").mag("06000").snap().open(form::PROJ).snap().key(ENTER).snap();
-    harness::Run r = run(f);
-    EXPECT_EQ(shown(r.screen(0), 12), "1200.00");
+    harness::Run r = run(GetParam(), f);
+    EXPECT_EQ(shown(GetParam(), r.screen(0), 12), "1200.00");
     EXPECT_EQ(r.screen(1).text(49, 11, 6), "000.00") << r.screen(1).dump();
     const Screen end = r.screen(2);
-    EXPECT_EQ(shown(end, 10), "20.00");
-    EXPECT_EQ(shown(end, 12), "1200.00");
-    EXPECT_EQ(shown(end, 14), "60.00");
+    EXPECT_EQ(shown(GetParam(), end, 10), "20.00");
+    EXPECT_EQ(shown(GetParam(), end, 12), "1200.00");
+    EXPECT_EQ(shown(GetParam(), end, 14), "60.00");
     EXPECT_EQ(end.row(17).find("ERROR CONDITION"), std::string::npos);
 }
 
-TEST(Sizes, OnlyEnterAndF2CloseASizeDialog) {
+TEST_P(Sizes, OnlyEnterAndF2CloseASizeDialog) {
     Form f;
     f.open(form::NEG).keys("001").key(ESC).snap().key(TAB).key(PGDN).snap().key(ENTER).snap();
     f.open(form::NEG).keys("00500").key(F2).snap();
-    harness::Run r = run(f);
+    harness::Run r = run(GetParam(), f);
     for (int k : {0, 1}) {
         EXPECT_NE(r.screen(k).row(10).find(" Negative Size Entry "), std::string::npos) << k;
         EXPECT_EQ(r.screen(k).text(47, 11, 6), "001.00") << k;
     }
-    EXPECT_EQ(shown(r.screen(2), 10), "1.00");
+    EXPECT_EQ(shown(GetParam(), r.screen(2), 10), "1.00");
     EXPECT_EQ(r.screen(2).row(10).find("Negative Size Entry"), std::string::npos);
-    EXPECT_EQ(shown(r.screen(3), 10), "1.00");
+    EXPECT_EQ(shown(GetParam(), r.screen(3), 10), "1.00");
 }
 
-TEST(Sizes, LettersAreRefusedByTheField) {
+TEST_P(Sizes, LettersAreRefusedByTheField) {
     Form f;
     f.open(form::MAG).keys("x").snap().keys("00400").key(ENTER).snap();
-    harness::Run r = run(f);
+    harness::Run r = run(GetParam(), f);
     EXPECT_TRUE(form::on_screen(r.screen(0), "Numbers only"));
-    EXPECT_EQ(shown(r.screen(1), 14), "4.00");
+    EXPECT_EQ(shown(GetParam(), r.screen(1), 14), "4.00");
 }
 
 }  // namespace
