@@ -117,7 +117,8 @@ void suspend() {
 Charset locale_charset() {
     // A locale named for UTF-8 means a UTF-8 terminal, installed or not: no
     // need to load it (most of the start-up's file reads).
-    Charset named = charset_of_locale_names(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    Charset named =
+        charset_of_locale_names(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
     if (named == Charset::Utf8) return named;
     const char* now = std::setlocale(LC_CTYPE, nullptr);
     std::string before = now ? now : "C";
