@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 // Defined only in sanitizer builds, by the sanitizer's runtime.
+// The runtime's own name. NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
 namespace {
