@@ -72,13 +72,14 @@ void measure(const char* name, int (*program)(), const Script& s) {
             ++replaced;
         saved = ", " + std::to_string(replaced) + " lines replaced";
     }
-    std::printf("%-44s %6ld keys in %7.3f s: %9.0f keys/s%s%s\n", name, run.r.keys_read, secs,
-                run.r.keys_read / secs, saved.c_str(), run.r.ran_out ? "" : "  (ended early)");
+    std::printf("| %s | %ld | %.3f | %.0f | %s%s |\n", name, run.r.keys_read, secs, run.r.keys_read / secs,
+                saved.empty() ? "" : saved.c_str() + 2, run.r.ran_out ? "" : " (ended early)");
 }
 
 }  // namespace
 
 int main() {
+    std::printf("\n| headless script | keys | s | keys/s | result |\n|---|---|---|---|---|\n");
     Script bw;
     for (int n = 0; n < 200; ++n) negative(bw, n);
     measure("grayexp: 200 negatives entered, saved, read", grayexp::main, bw);

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     std::vector<long> sizes;
     for (int k = 1; k < argc; ++k) sizes.push_back(std::max(1L, std::atol(argv[k])));
     if (sizes.empty()) sizes = {1'000L, 10'000L, 100'000L, 1'000'000L};
-    std::printf(".BWN files in the page cache, median times: F3 list loaded, --csv to /dev/null\n\n");
+    std::printf("\n.BWN files in the page cache, median times: F3 list loaded, --csv to /dev/null\n\n");
     std::printf("| records | MB | list ms | csv ms | list ns/record |\n|---|---|---|---|---|\n");
     for (long records : sizes)
         if (!run(records)) {
