@@ -126,6 +126,9 @@ void module_times();
 // Moves data.time from data.mag to mag_new on the main form. 0: moved (or no
 // time to move); 1: refused, error 9 shown, nothing changed.
 int module_move_mag();
+// Takes time, moved by a new filter pack, as data.time on the main form. 0:
+// taken; 1: off the time scale, error 9 shown, nothing changed.
+int module_take_time(double time);
 
 // Blanks over a value of the main form and leaves the cursor there for the new one.
 void clear_value(int row, int blanks);

@@ -1,6 +1,7 @@
 // The module services of the printing modules: the numbered error window,
 // the function-key boxes, and the time arithmetic on the main form.
 #include "exposure.h"
+#include "filter_factors.h"
 #include "ibmpc.h"
 #include "moderror.h"
 #include "modform.h"
@@ -61,5 +62,16 @@ int module_move_mag() {
         return 1;
     }
     rewrite_number(mod.wnd_main, ROW_TIME, d.time);
+    return 0;
+}
+
+int module_take_time(double time) {
+    // A time off the time scale could be neither shown per opening nor moved.
+    if (!time_on_scale(time)) {
+        tvl_error(9);
+        return 1;
+    }
+    mod.desc->record->time = time;
+    rewrite_number(mod.wnd_main, ROW_TIME, time);
     return 0;
 }

@@ -55,14 +55,7 @@ int cn_filter() {
     filter_step_long(&time, yellow_factor, old_filter.yel, new_filter.yel);
     filter_step_long(&time, magenta_factor, old_filter.mag, new_filter.mag);
     filter_step_long(&time, cyan_factor, old_filter.cya, new_filter.cya);
-    // A time off the time scale could be neither shown per opening nor moved.
-    if (!time_on_scale(time)) {
-        tvl_error(9);
-        return 1;
-    }
-    data.time = time;
-    rewrite_number(mod.wnd_main, ROW_TIME, data.time);
-    return 0;
+    return module_take_time(time);
 }
 
 bool take_new_pack() {

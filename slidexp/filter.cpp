@@ -43,14 +43,7 @@ int cs_filter() {
     filter_step(&time, red_factor, old_filter.red, new_filter.red);
     filter_step(&time, green_factor, old_filter.gre, new_filter.gre);
     filter_step(&time, blue_factor, old_filter.blu, new_filter.blu);
-    // A time off the time scale could be neither shown per opening nor moved.
-    if (!time_on_scale(time)) {
-        tvl_error(9);
-        return 1;
-    }
-    data.time = time;
-    rewrite_number(mod.wnd_main, ROW_TIME, data.time);
-    return 0;
+    return module_take_time(time);
 }
 
 // Field order magenta, cyan, yellow down the left column, red, green, blue
