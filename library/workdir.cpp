@@ -3,12 +3,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "dosfile.h"
 
@@ -79,16 +79,40 @@ bool seed_param_file(std::string& why) {
 
 }  // namespace
 
+std::string passwd_home(unsigned uid, const char* path) {
+    FILE* fp = std::fopen(path, "r");
+    if (!fp) return "";
+    std::string home;
+    char* line = nullptr;
+    std::size_t cap = 0;
+    const std::string want = std::to_string(uid);
+    while (getline(&line, &cap, fp) > 0) {
+        // The fields, split at every ':' (empty fields count).
+        std::string_view rest(line), field[7];
+        int n = 0;
+        for (; n < 7; ++n) {
+            std::size_t colon = rest.find(':');
+            field[n] = rest.substr(0, colon);
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+        if (n < 6 || field[2] != want) continue;
+        std::string_view dir = field[5];
+        while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) dir.remove_suffix(1);
+        home = dir;
+        break;
+    }
+    std::free(line);
+    (void)std::fclose(fp);
+    return home;
+}
+
 std::string suite_dir() {
     const char* env = std::getenv("TORVELA_HOME");
     if (env && *env) return env;
     const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        const passwd* pw = getpwuid(getuid());
-        home = pw ? pw->pw_dir : nullptr;
-    }
-    if (!home || !*home) return "";
-    std::string dir = home;
+    std::string dir = home && *home ? home : passwd_home(getuid());
+    if (dir.empty()) return "";
     if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir == "/" ? "/torvela" : dir + "/torvela";
 }

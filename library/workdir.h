@@ -11,6 +11,12 @@
 // unset); "" when no home directory is known.
 std::string suite_dir();
 
+// The home directory of uid's entry in the password file (name:password:uid:
+// gid:comment:home:shell), "" when it has none. Read by hand: the programs are
+// linked statically, where the C library cannot load its name services, and
+// a session without HOME is a local one.
+std::string passwd_home(unsigned uid, const char* path = "/etc/passwd");
+
 // Enters the working directory. A directory that cannot be made or entered is
 // told in one line on err ("program: ..."), and the result is false; a shipped
 // parameter file that cannot be put in place is told, and the program goes on.

@@ -16,13 +16,12 @@ NAME=package_test PANE=pkg
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = torvela ] || fail "package name: $(field Package)"
 depends=$(field Depends)
-# The C library (libc6: libc, libm) is the one shared runtime: the C++ runtime is linked in.
-[[ $depends == *"libc6 ("* ]] || fail "Depends does not name libc6 with a version: $depends"
+# The programs are linked whole: no shared library to depend on.
 [[ $depends != *libstdc++* ]] || fail "Depends names the C++ runtime, which is linked in: $depends"
-for f in usr/bin/tvl2 usr/bin/grayexp; do
+for f in usr/bin/tvl2 usr/bin/grayexp usr/bin/slidexp usr/bin/negaexp; do
     dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$f" >"$work/prog" && chmod +x "$work/prog"
-    needed=$(objdump -p "$work/prog" | awk '/NEEDED/ && $2 !~ /^(ld-linux|libc\.so|libm\.so)/ {print $2}')
-    [ -z "$needed" ] || fail "$f needs more than the C library: $needed"
+    needed=$(objdump -p "$work/prog" | awk '/NEEDED/ {print $2}')
+    [ -z "$needed" ] || fail "$f needs shared libraries: $needed"
 done
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in usr/bin/tvl2 usr/bin/grayexp usr/bin/slidexp usr/bin/negaexp \

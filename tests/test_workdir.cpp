@@ -170,6 +170,34 @@ TEST_F(WorkDir, TheHomeDirectoryComesFromHomeElseFromThePasswordEntry) {
     }
 }
 
+// The password file read by hand: the uid's own line only (not one whose uid
+// merely starts alike), its sixth field whole, nothing from short or broken lines.
+TEST_F(WorkDir, ThePasswordEntryIsTheLineOfTheUidAndItsSixthField) {
+    const std::string file =
+        "root:x:0:0:root:/root:/bin/bash\n"
+        "short:x:77:77:/no/shell\n"
+        "pre:x:100:100:prefix:/home/pre:/bin/sh\n"
+        "ann:x:1000:1000:Ann Example,,,:/home/ann:/bin/bash\r\n"
+        "bob:x:1001:1001::/home/bob:\n"
+        "nohome:x:1002:1002:::/bin/sh\n"
+        "last:x:1003:1003:no newline:/srv/last:/bin/sh";
+    std::string path = dir.file("passwd");
+    FILE* fp = std::fopen(path.c_str(), "w");
+    ASSERT_NE(fp, nullptr);
+    ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), fp), file.size());
+    ASSERT_EQ(std::fclose(fp), 0);
+    struct Case {
+        unsigned uid;
+        const char* home;
+    } cases[] = {
+        {0, "/root"},        {10, ""},   {100, "/home/pre"},  {1000, "/home/ann"},
+        {1001, "/home/bob"}, {1002, ""}, {1003, "/srv/last"}, {77, ""},
+        {4242, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(passwd_home(c.uid, path.c_str()), c.home) << "uid " << c.uid;
+    EXPECT_EQ(passwd_home(0, dir.file("none").c_str()), "");
+}
+
 // A suite directory that cannot be made or entered: one line naming the
 // program, the directory and why; the current directory stays.
 TEST_F(WorkDir, ADirectoryThatCannotBeMadeOrEnteredIsToldInOneLine) {
