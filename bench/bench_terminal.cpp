@@ -247,13 +247,14 @@ std::string first_output(const std::string& binary, const harness::TempDir& dir)
 }
 
 // From the exec to the last byte of the first frame.
-double floor_start(const std::string& frame_file, const harness::TempDir& dir, long* maxrss_kib = nullptr) {
+double floor_start(const std::string& frame_file, const harness::TempDir& dir, long* peak_kib = nullptr) {
     Pty f;
     pty_start(f, bin + "/bench_floor", dir.path, frame_file.c_str());
     pty_settle(f, 100);
     double t = f.last_output - f.exec_at;
+    if (peak_kib) *peak_kib = pty_peak_kib(f);
     pty_send(f, "x");
-    pty_wait(f, maxrss_kib);
+    pty_wait(f);
     return t;
 }
 
@@ -341,13 +342,15 @@ void peak_memory() {
             Pty p;
             pty_start(p, bin + "/" + s.binary, dir.path);
             pty_settle(p);
+            // Read before each key: the last one (F2) leaves the program.
+            long kib = 0, floor_kib = 0;
             for (const auto& k : s.keys) {
+                kib = std::max(kib, pty_peak_kib(p));
                 pty_send(p, k.bytes);
                 pty_settle(p, 60);
             }
-            long kib = 0, floor_kib = 0;
             kill(p.pid, SIGTERM);
-            pty_wait(p, &kib);
+            pty_wait(p);
             floor_start(frame, dir, &floor_kib);
             ours.push_back(kib / 1024.0);
             floors.push_back(floor_kib / 1024.0);

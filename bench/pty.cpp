@@ -106,6 +106,14 @@ long pty_cpu_ticks(const Pty& p) {
     return utime + stime;
 }
 
+long pty_peak_kib(const Pty& p) {
+    std::ifstream in("/proc/" + std::to_string(p.pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
 double now_seconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();

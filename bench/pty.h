@@ -23,6 +23,9 @@ void pty_send(Pty& p, const std::string& bytes);
 long long pty_settle(Pty& p, int quiet_ms = 150, int limit_ms = 5000);
 // Waits for the program to end; returns its exit status, and its peak resident KiB in *maxrss_kib.
 int pty_wait(Pty& p, long* maxrss_kib = nullptr);
+// Peak resident KiB of the program's image so far (VmHWM: a fork's copy of
+// its parent before the exec does not count, as it does in ru_maxrss).
+long pty_peak_kib(const Pty& p);
 // CPU ticks (user + system) the program has used so far.
 long pty_cpu_ticks(const Pty& p);
 double now_seconds();
