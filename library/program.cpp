@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,16 +26,39 @@ static bool names_program(const char* entry, const char* dosname) {
 
 // Only a file that can be started counts: a stale, non-executable DOS file
 // must not hide the real program further on.
+static bool can_start(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+}
+
 static bool find_in(const std::string& dir, const char* dosname, std::string& found) {
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    const std::string base = dir.empty() ? std::string(".") : dir;
+    // The usual spellings first, by name: reading a large directory such as
+    // /usr/bin takes longer than starting the program.
+    std::string lower = dosname, upper = dosname;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string usual[] = {lower, upper, lower, upper};
+    if (const char* dot = std::strrchr(dosname, '.'); dot && strcasecmp(dot, ".EXE") == 0) {
+        std::size_t stem = static_cast<std::size_t>(dot - dosname);
+        usual[0].resize(stem);
+        usual[1].resize(stem);
+    }
+    for (const std::string& name : usual) {
+        if (can_start(base + "/" + name)) {
+            found = base + "/" + name;
+            return true;
+        }
+    }
+    // Any other spelling: the directory itself.
+    DIR* d = opendir(base.c_str());
     if (!d) return false;
     bool ok = false;
     while (dirent* e = readdir(d)) {
         if (!names_program(e->d_name, dosname)) continue;
-        std::string path = (dir.empty() ? std::string(".") : dir) + "/" + e->d_name;
-        struct stat st;
-        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0) {
+        std::string path = base + "/" + e->d_name;
+        if (can_start(path)) {
             found = path;
             ok = true;
             break;
