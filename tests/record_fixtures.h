@@ -89,6 +89,22 @@ inline std::string bwn_paper(const std::string& paper, const std::string& contra
 }
 inline std::string bwn(const Bw& r) { return common(r) + bwn_paper(r.paper, r.contrast, r.speed); }
 
+// The usual B&W test print under an identifier: 1.5 on 8 at f 8 (fs 3), ILFORD grade 2.
+inline Bw bw_print(const std::string& id, double time, int fs = 3) {
+    Bw r;
+    r.id = id;
+    r.time = time;
+    r.fs = fs;
+    r.ns = 1.5;
+    r.ps = 8;
+    r.mag = 5.33;
+    r.paper = "ILFORD MULTIGRADE IV (SPEED 200)";
+    r.contrast = "GRADE 2";
+    r.speed = 200;
+    r.date = "08 APR 1993";
+    return r;
+}
+
 // .COS: the filter pack, in the record's member order.
 struct Pack {
     float yel = 0, cya = 0, mag = 0, red = 0, gre = 0, blu = 0;

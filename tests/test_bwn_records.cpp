@@ -30,20 +30,7 @@ std::string value(const harness::Screen& sc, int row, int n) { return sc.text(28
 
 harness::Run gray(const Script& s, const TempDir& dir) { return harness::run(grayexp::main, s, dir.path); }
 
-fix::Bw rec(const std::string& id, double time, int fs = 3) {
-    fix::Bw r;
-    r.id = id;
-    r.time = time;
-    r.fs = fs;
-    r.ns = 1.5;
-    r.ps = 8;
-    r.mag = 5.33;
-    r.paper = "ILFORD MULTIGRADE IV (SPEED 200)";
-    r.contrast = "GRADE 2";
-    r.speed = 200;
-    r.date = "08 APR 1993";
-    return r;
-}
+fix::Bw rec(const std::string& id, double time, int fs = 3) { return fix::bw_print(id, time, fs); }
 
 // ---- the search, on the stream itself ----------------------------------
 

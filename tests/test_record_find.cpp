@@ -23,20 +23,7 @@ using harness::TempDir;
 
 namespace {
 
-fix::Bw rec(const std::string& id, double time) {
-    fix::Bw r;
-    r.id = id;
-    r.time = time;
-    r.fs = 3;
-    r.ns = 1.5;
-    r.ps = 8;
-    r.mag = 5.33;
-    r.paper = "ILFORD MULTIGRADE IV (SPEED 200)";
-    r.contrast = "GRADE 2";
-    r.speed = 200;
-    r.date = "08 APR 1993";
-    return r;
-}
+fix::Bw rec(const std::string& id, double time) { return fix::bw_print(id, time); }
 
 // Two records share the identifier A1: only their times tell them apart.
 const std::string DUPES = fix::bwn(rec("A1", 10)) + fix::bwn(rec("B2", 20)) + fix::bwn(rec("A1", 30));
