@@ -175,8 +175,8 @@ void install_signal_handlers() {
     for (int sig = 1; sig < NSIG; ++sig) {
         if (!signal_ends(sig) || sig == SIGINT || sig == SIGTERM || sig == SIGHUP) continue;
         // Set and look at the old action in one call (start-up pays per call); rarely undone.
-        struct sigaction sa {
-        }, was{};
+        struct sigaction sa {};
+        struct sigaction was {};
         sa.sa_handler = on_signal;
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART;
