@@ -175,7 +175,7 @@ void start_module(int choice) {
     for (int k = 0; k < SCREEN_ROWS * SCREEN_COLS; ++k)
         saved[k] = static_cast<unsigned short>(vpeek(VSG, k * 2));
     clear_screen();
-    exec_program(cmodule[choice - 1]);
+    exec_program_file(path);
     for (int k = 0; k < SCREEN_ROWS * SCREEN_COLS; ++k) vpoke(VSG, k * 2, saved[k]);
 }
 

@@ -81,7 +81,10 @@ bool find_program(const char* dosname, char* out, int size) {
 
 void exec_program(const char* dosname) {
     char path[4096];
-    if (!find_program(dosname, path, sizeof path)) return;
+    if (find_program(dosname, path, sizeof path)) exec_program_file(path);
+}
+
+void exec_program_file(const char* path) {
     present_screen();
     // The palette goes with the program change: the next program reads it at its start.
     (void)setenv("TORVELA_DISPLAY", darkroom_display() ? "darkroom" : "normal", 1);
