@@ -89,19 +89,35 @@ inline std::string bwn_paper(const std::string& paper, const std::string& contra
 }
 inline std::string bwn(const Bw& r) { return common(r) + bwn_paper(r.paper, r.contrast, r.speed); }
 
-// The usual B&W test print under an identifier: 1.5 on 8 at f 8 (fs 3), ILFORD grade 2.
-inline Bw bw_print(const std::string& id, double time, int fs = 3) {
-    Bw r;
+// The usual test print under an identifier: 1.5 on 8 at f 8 (fs 3), 08 APR 1993.
+inline void usual_print(Common& r, const std::string& id, double time, int fs = 3) {
     r.id = id;
     r.time = time;
     r.fs = fs;
     r.ns = 1.5;
     r.ps = 8;
     r.mag = 5.33;
+    r.date = "08 APR 1993";
+}
+
+// The record the report tests print: ROLL 7, 125 s at f 8, 1.5 on 12, 08 APR 1993.
+inline void roll7(Common& r) {
+    r.id = "ROLL 7";
+    r.date = "08 APR 1993";
+    r.time = 125;
+    r.fs = 3;
+    r.ns = 1.5;
+    r.ps = 12;
+    r.mag = 8;
+}
+
+// The usual B&W test print: ILFORD grade 2.
+inline Bw bw_print(const std::string& id, double time, int fs = 3) {
+    Bw r;
+    usual_print(r, id, time, fs);
     r.paper = "ILFORD MULTIGRADE IV (SPEED 200)";
     r.contrast = "GRADE 2";
     r.speed = 200;
-    r.date = "08 APR 1993";
     return r;
 }
 

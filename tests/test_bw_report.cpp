@@ -30,13 +30,7 @@ TEST_P(FilledReport, WholeStreamForARecordReadFromAFile) {
     const PaperCase& c = GetParam();
     TempDir data, work;
     fix::Bw r;
-    r.id = "ROLL 7";
-    r.date = "08 APR 1993";
-    r.time = 125;
-    r.fs = 3;
-    r.ns = 1.5;
-    r.ps = 12;
-    r.mag = 8;
+    fix::roll7(r);
     r.paper = c.paper;
     r.contrast = "GRADE 2";
     r.speed = 200;

@@ -37,13 +37,7 @@ std::string file(const char* name, const Module& m) { return name + std::string(
 // A whole record of m: the common fields, then the module's own bytes.
 std::string rec(const Module& m, const std::string& id, double time, bool alt = false) {
     fix::Common c;
-    c.id = id;
-    c.time = time;
-    c.fs = 3;
-    c.ns = 1.5;
-    c.ps = 8;
-    c.mag = 5.33;
-    c.date = "08 APR 1993";
+    fix::usual_print(c, id, time);
     return m.record(c, alt);
 }
 std::string A1(const Module& m) { return rec(m, "A1", 10); }

@@ -54,13 +54,7 @@ TEST_P(Report, RecordReadFromAFileAroundTheModulesOwnLines) {
     const Module& m = GetParam();
     TempDir data, work;
     fix::Common r;
-    r.id = "ROLL 7";
-    r.date = "08 APR 1993";
-    r.time = 125;
-    r.fs = 3;
-    r.ns = 1.5;
-    r.ps = 12;
-    r.mag = 8;
+    fix::roll7(r);
     data.write(std::string("NEGS") + m.ext, m.record(r, false));
     const std::string path = fix::dos_dir(data.path);
     Script s;
