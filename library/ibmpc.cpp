@@ -90,6 +90,11 @@ int vpeek(int, int offset) {
     return cells[offset / 2];
 }
 
+unsigned short* vptr(int, int offset, int count) {
+    if (offset < 0 || offset % 2 || count < 0 || offset / 2 + count > SCREEN_ROWS * SCREEN_COLS) return nullptr;
+    return &cells[offset / 2];
+}
+
 int mouse_reset() { return be_mouse_reset() ? -1 : 0; }
 
 void detect_adapter(int* driver, int* mode) {

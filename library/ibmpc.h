@@ -18,6 +18,9 @@ int vmode();  // 7 = monochrome, anything else colour
 int scroll_lock();
 void vpoke(int seg, int offset, int cell);
 int vpeek(int seg, int offset);
+// The count cells from offset as one array (a far pointer into the screen),
+// or null unless all of them lie on it.
+unsigned short* vptr(int seg, int offset, int count);
 int get_char();
 // As get_char, but 0 when ms milliseconds pass without a key.
 int get_char_within(int ms);

@@ -4,10 +4,12 @@
 // through that rule, so a window can be written to at any time.
 #include "twindow.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "field.h"
 #include "ibmpc.h"
@@ -108,6 +110,21 @@ static bool waddr(const WINDOW* wnd, int x, int y, CellAddr& a) {
     return true;
 }
 
+// Row y of the window as one array, when all of it lives in one place: its
+// save buffer while hidden, else the screen when no shown window above
+// covers any of it. Null otherwise: then each cell has its own place. The
+// whole-window loops take this way; they would walk the list for every cell.
+static unsigned short* row_cells(const WINDOW* wnd, int y) {
+    if (y < 0 || y >= wnd->_wh) return nullptr;
+    if (!wnd->_wv) return &wnd->_ws[y * wnd->_ww];
+    int sy = wnd->_wy + y;
+    for (const WINDOW* up = wnd->_nx; up; up = up->_nx)
+        if (up->_wv && sy >= up->_wy && sy < up->_wy + up->_wh && up->_wx < wnd->_wx + wnd->_ww &&
+            wnd->_wx < up->_wx + up->_ww)
+            return nullptr;
+    return vptr(VSG, sy * 160 + wnd->_wx * 2, wnd->_ww);
+}
+
 static int cell_get(const WINDOW* wnd, int x, int y) {
     CellAddr a;
     if (!waddr(wnd, x, y, a)) return 0;
@@ -135,13 +152,18 @@ void displ(WINDOW* wnd, int x, int y, int ch, int attr) {
 
 // Exchanges every cell of the window with its save buffer.
 static void vswap(WINDOW* wnd) {
-    for (int y = 0; y < wnd->_wh; ++y)
-        for (int x = 0; x < wnd->_ww; ++x) {
-            unsigned short& saved = wnd->_ws[y * wnd->_ww + x];
-            int here = cell_get(wnd, x, y);
-            cell_put(wnd, x, y, saved);
-            saved = static_cast<unsigned short>(here);
+    for (int y = 0; y < wnd->_wh; ++y) {
+        unsigned short* saved = &wnd->_ws[y * wnd->_ww];
+        if (unsigned short* row = row_cells(wnd, y); row && row != saved) {
+            for (int x = 0; x < wnd->_ww; ++x) std::swap(row[x], saved[x]);
+            continue;
         }
+        for (int x = 0; x < wnd->_ww; ++x) {
+            int here = cell_get(wnd, x, y);
+            cell_put(wnd, x, y, saved[x]);
+            saved[x] = static_cast<unsigned short>(here);
+        }
+    }
 }
 
 // ---- frame and colours ----
@@ -178,12 +200,17 @@ static void wframe(WINDOW* wnd) {
 // Text in the old normal colour follows the new one; anything else inside
 // takes the accent colour.
 static void redraw(WINDOW* wnd) {
-    for (int y = 1; y < wnd->_wh - 1; ++y)
-        for (int x = 1; x < wnd->_ww - 1; ++x) {
-            int cell = cell_get(wnd, x, y);
-            int attr = (cell >> 8) == wnd->_pn ? wnd->wcolor[NORMAL] : wnd->wcolor[ACCENT];
-            cell_put(wnd, x, y, cell_of(cell, attr));
+    auto repaint = [wnd](int cell) {
+        int attr = (cell >> 8) == wnd->_pn ? wnd->wcolor[NORMAL] : wnd->wcolor[ACCENT];
+        return cell_of(cell, attr);
+    };
+    for (int y = 1; y < wnd->_wh - 1; ++y) {
+        if (unsigned short* row = row_cells(wnd, y)) {
+            for (int x = 1; x < wnd->_ww - 1; ++x) row[x] = static_cast<unsigned short>(repaint(row[x]));
+            continue;
         }
+        for (int x = 1; x < wnd->_ww - 1; ++x) cell_put(wnd, x, y, repaint(cell_get(wnd, x, y)));
+    }
     wframe(wnd);
     wnd->_pn = wnd->wcolor[NORMAL];
 }
@@ -339,8 +366,14 @@ void repos_wnd(WINDOW* wnd, int x, int y, int z) {
 void clear_window(WINDOW* wnd) {
     WINDOW* w = verify_wnd(wnd);
     if (!w) return;
-    for (int y = 1; y < w->_wh - 1; ++y)
-        for (int x = 1; x < w->_ww - 1; ++x) cell_put(w, x, y, cell_of(' ', w->wcolor[NORMAL]));
+    int blank = cell_of(' ', w->wcolor[NORMAL]);
+    for (int y = 1; y < w->_wh - 1; ++y) {
+        if (unsigned short* row = row_cells(w, y)) {
+            std::fill(row + 1, row + w->_ww - 1, static_cast<unsigned short>(blank));
+            continue;
+        }
+        for (int x = 1; x < w->_ww - 1; ++x) cell_put(w, x, y, blank);
+    }
 }
 
 void wprintf(WINDOW* wnd, const char* fmt, ...) {
