@@ -106,6 +106,11 @@ FILE* open_help_file(const char* name) {
 }
 
 char* dos_fgets(char* buf, int n, FILE* fp) {
+    long taken = 0;
+    return dos_fgets(buf, n, fp, taken);
+}
+
+char* dos_fgets(char* buf, int n, FILE* fp, long& taken) {
     if (!buf || n <= 0 || !fp) return nullptr;
     int len = 0;
     // One lock for the line, not one per character: help files are read whole at start-up.
@@ -118,6 +123,7 @@ char* dos_fgets(char* buf, int n, FILE* fp) {
             (void)ungetc(c, fp);
             break;
         }
+        ++taken;
         if (c == '\r') continue;
         buf[len++] = static_cast<char>(c);
         if (c == '\n') break;

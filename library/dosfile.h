@@ -18,3 +18,6 @@ FILE* open_help_file(const char* name);
 std::string shipped_file_path(const char* name);
 // fgets of a text-mode stream: "\r" is dropped, byte 26 ends the file.
 char* dos_fgets(char* buf, int n, FILE* fp);
+// The same, adding to taken the bytes it took from the stream: a reader that
+// counts needs no ftell (a system call each) for its positions.
+char* dos_fgets(char* buf, int n, FILE* fp, long& taken);

@@ -22,6 +22,11 @@ void getline(char* line) {
     if (!helpfp || !dos_fgets(line, LINE_SIZE, helpfp)) (void)snprintf(line, LINE_SIZE, "<end>");
 }
 
+// As getline, keeping the stream's position in pos.
+static void getline_at(char* line, long& pos) {
+    if (!helpfp || !dos_fgets(line, LINE_SIZE, helpfp, pos)) (void)snprintf(line, LINE_SIZE, "<end>");
+}
+
 static bool starts_section(const char* line) { return line[0] == '<'; }
 static bool ends_file(const char* line) { return strncmp(line, "<end>", 5) == 0; }
 
@@ -33,25 +38,27 @@ static void section_name(const char* line, char* name) {
     name[8] = '\0';
 }
 
+// From the start of a file just opened: positions are counted, not asked for.
 static void build_index() {
     char line[LINE_SIZE];
-    getline(line);
+    long pos = 0;
+    getline_at(line, pos);
     while (hp < MAX_SECTIONS && !ends_file(line)) {
         if (!starts_section(line)) {
-            getline(line);
+            getline_at(line, pos);
             continue;
         }
         helps& e = hps[hp];
         e.h = 3;
         e.w = 18;
         section_name(line, e.hname);
-        e.hptr = ftell(helpfp);
-        getline(line);
+        e.hptr = pos;
+        getline_at(line, pos);
         while (!starts_section(line)) {
             e.h++;
             int w = static_cast<int>(strlen(line)) + 2;
             if (w > e.w) e.w = w;
-            getline(line);
+            getline_at(line, pos);
         }
         hp++;
     }

@@ -111,6 +111,19 @@ TEST(HelpIndex, CarriageReturnsAndEndMarkAreTextMode) {
     EXPECT_EQ(hps[1].h, 4);
 }
 
+// Each section's text position is the byte just after its header line, with
+// carriage returns, lines longer than a read and a header past them counted.
+TEST(HelpIndex, TextPositionsAreByteOffsetsAfterEachHeader) {
+    harness::TempDir dir;
+    std::string f = "comment\r\n<one     >\r\nabc\r\n" + std::string(200, 'x') + "\n<two     >\nxy\r\n<three   >\n";
+    dir.write("pos.hlp", f);
+    load_help(dir.file("pos.hlp").c_str());
+    ASSERT_EQ(hp, 3);
+    const char* headers[] = {"<one     >\r\n", "<two     >\n", "<three   >\n"};
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(hps[i].hptr, static_cast<long>(f.find(headers[i]) + strlen(headers[i]))) << headers[i];
+}
+
 TEST(HelpIndex, AtMostTwentyFiveSections) {
     harness::TempDir dir;
     std::string f;
