@@ -302,4 +302,25 @@ TEST(TermSignals, StopAndContinueSetUpAndRepaintOnce) {
     }
 }
 
+// The screen modes wait for the first frame and the last frame for the
+// restore; nothing of either may be lost or come out of order.
+TEST(TermSignals, ModesComeWithTheFirstFrameAndTheLastFrameBeforeTheRestore) {
+    Job j;
+    ASSERT_TRUE(j.start("tvl2"));
+    ASSERT_TRUE(j.read_until([&] { return j.out.find("MAIN MENU") != std::string::npos; }));
+    const std::string modes = "\x1b[?1049h\x1b[?7l\x1b[?1h\x1b>\x1b[?25l\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+    EXPECT_EQ(j.out.substr(0, modes.size() + 8), modes + "\x1b[0m\x1b[2J");
+    j.send("\x1bOQ");  // F2: leave
+    Report r;
+    ASSERT_TRUE(j.finish(r));
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.status;
+    EXPECT_TRUE(same_modes(r.before, r.after));
+    const std::string restore = "\x18\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1l\x1b>\x1b[?7h\x1b[?1049l";
+    ASSERT_TRUE(j.out.ends_with(restore));
+    // The cleared screen, with the cursor shown in the corner, just before it.
+    std::string last = j.out.substr(0, j.out.size() - restore.size());
+    EXPECT_GT(last.rfind("\x1b[80X"), last.rfind("MAIN MENU"));
+    EXPECT_TRUE(last.ends_with("\x1b[80X\x1b[4 q\x1b[H\x1b[?25h"));
+}
+
 }  // namespace

@@ -55,6 +55,15 @@ bool have_frame = false;
 bool need_full = true;
 TermState term;
 int notice_cols = -1, notice_rows = -1;  // size the notice was drawn for
+// Output of the frames presented since the last wait. It goes out as the
+// program waits, or with the restore when it leaves: the last frame and the
+// restore are one write, not two.
+std::string unsent;
+
+void flush_output() {
+    tty_write(unsent.data(), unsent.size());
+    unsent.clear();
+}
 
 // A size of 0 means the terminal did not say: then it is taken as large enough.
 bool too_small() {
@@ -76,7 +85,7 @@ void show_notice() {
     int n = std::snprintf(out, sizeof out, "%s\x1b[%sm\x1b[2J\x1b[?25l\x1b[%d;%dH%.*s", shift_in,
                           wanted.darkroom ? "0;31;40" : "0", term_rows / 2 + 1, (term_cols - len) / 2 + 1,
                           len, text);
-    if (n > 0) tty_write(out, std::min(static_cast<std::size_t>(n), sizeof out - 1));
+    if (n > 0) unsent.append(out, std::min(static_cast<std::size_t>(n), sizeof out - 1));
     notice_cols = term_cols;
     notice_rows = term_rows;
     term = TermState{};
@@ -96,18 +105,24 @@ void show() {
     sent.cur_x = wanted.cur_x;
     sent.cur_y = wanted.cur_y;
     sent.cur_shape = wanted.cur_shape;
-    if (!out.empty()) tty_write(out.data(), out.size());
+    if (unsent.empty())
+        unsent = std::move(out);
+    else
+        unsent += out;
 }
 
+// Also from inside a print (a signal): shown at once.
 void repaint_all() {
     tty_size(&term_cols, &term_rows);
     term = TermState{};
     need_full = true;
     notice_cols = notice_rows = -1;
     show();
+    flush_output();
 }
 
 void suspend() {
+    flush_output();
     suspend_self();
     repaint_all();
 }
@@ -198,6 +213,7 @@ void handle_signals() {
     while (int sig = take_signal()) {
         switch (sig) {
         case SIGTSTP:
+            flush_output();
             suspend_self();
             repaint = true;
             break;
@@ -222,6 +238,7 @@ void handle_signals() {
 // much of it, cannot stretch the wait.
 bool wait_input(long long deadline) {
     if (!active) be_exit(1);
+    flush_output();
     printer_port_close();  // what was printed before this wait is one job
     if (take_events()) return true;
     for (;;) {
@@ -250,7 +267,10 @@ bool wait_input(long long deadline) {
     }
 }
 
-void restore_at_exit() { tty_restore(); }
+void restore_at_exit() {
+    tty_restore_after(unsent.data(), unsent.size());
+    unsent.clear();
+}
 
 }  // namespace
 
@@ -338,7 +358,9 @@ void be_mouse_state(int* buttons, int* x, int* y) {
 bool be_monochrome() { return caps.colors == 0; }
 
 void be_bell() {
-    if (active) tty_write("\a", 1);
+    if (!active) return;
+    unsent += '\a';
+    flush_output();
 }
 
 int be_printer_status() { return printer_port_status(); }
@@ -372,7 +394,7 @@ const char* be_self_dir() {
 
 void be_exec(const char* path) {
     printer_port_close();
-    tty_restore();
+    restore_at_exit();
     (void)signal(SIGPIPE, SIG_DFL);
     char* argv[] = {const_cast<char*>(path), nullptr};
     execv(path, argv);
@@ -386,7 +408,7 @@ void be_exec(const char* path) {
 
 void be_exit(int status) {
     printer_port_abandon();  // a job cut short by a signal is not waited for
-    tty_restore();
+    restore_at_exit();
     (void)std::fflush(nullptr);
     std::exit(status);
 }

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -31,6 +32,10 @@ int sig_pipe[2] = {-1, -1};
 // Built once by tty_setup so that the signal handlers only need write().
 char restore_seq[160];
 std::size_t restore_len = 0;
+// The screen modes of tty_setup, until they go out with the first write.
+char modes_seq[80];
+std::size_t modes_len = 0;
+volatile sig_atomic_t modes_held = 0;
 
 void append(const char* s) {
     std::size_t n = std::strlen(s);
@@ -63,6 +68,23 @@ void raw_write(const char* p, std::size_t n) {
         } else {
             return;  // the terminal has gone
         }
+    }
+}
+
+// Up to three pieces in one write where the terminal takes them whole; what
+// a short write leaves goes out piece by piece.
+void raw_write3(const char* a, std::size_t an, const char* b, std::size_t bn, const char* c, std::size_t cn) {
+    iovec iov[3] = {{const_cast<char*>(a), an}, {const_cast<char*>(b), bn}, {const_cast<char*>(c), cn}};
+    ssize_t w;
+    do
+        w = writev(fd, iov, 3);
+    while (w < 0 && errno == EINTR);
+    std::size_t done = w > 0 ? static_cast<std::size_t>(w) : 0;
+    if (w < 0 && errno != EAGAIN) return;  // the terminal has gone
+    for (const iovec& v : iov) {
+        std::size_t skip = done < v.iov_len ? done : v.iov_len;
+        done -= skip;
+        raw_write(static_cast<const char*>(v.iov_base) + skip, v.iov_len - skip);
     }
 }
 
@@ -138,9 +160,15 @@ void tty_setup(bool mouse, bool shapes, bool shifts) {
     // "/", "*" and "-" send PF1-PF4 (PuTTY, Tera Term, the Linux console),
     // which read as F1-F4.
     static constexpr char modes[] = "\x1b[?1049h\x1b[?7l\x1b[?1h\x1b>\x1b[?25l";
-    raw_write(modes, sizeof modes - 1);
     static constexpr char mouse_on[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
-    if (mouse) raw_write(mouse_on, sizeof mouse_on - 1);
+    static_assert(sizeof modes + sizeof mouse_on <= sizeof modes_seq);
+    std::memcpy(modes_seq, modes, sizeof modes - 1);
+    modes_len = sizeof modes - 1;
+    if (mouse) {
+        std::memcpy(modes_seq + modes_len, mouse_on, sizeof mouse_on - 1);
+        modes_len += sizeof mouse_on - 1;
+    }
+    modes_held = 1;
 }
 
 void tty_resume() { tty_setup(with_mouse, with_shapes, with_shifts); }
@@ -148,13 +176,40 @@ void tty_resume() { tty_setup(with_mouse, with_shapes, with_shifts); }
 void tty_restore() {
     if (!set_up) return;
     set_up = 0;
-    raw_write(restore_seq, restore_len);
+    // Modes that never went out need no undoing.
+    if (!modes_held) raw_write(restore_seq, restore_len);
+    modes_held = 0;
+    if (have_saved) tcsetattr(fd, TCSANOW, &saved);
+}
+
+void tty_restore_after(const char* bytes, std::size_t n) {
+    if (n == 0) {
+        tty_restore();
+        return;
+    }
+    if (!set_up) {
+        raw_write(bytes, n);
+        return;
+    }
+    set_up = 0;
+    bool held = modes_held;
+    modes_held = 0;
+    raw_write3(modes_seq, held ? modes_len : 0, bytes, n, restore_seq, restore_len);
     if (have_saved) tcsetattr(fd, TCSANOW, &saved);
 }
 
 int tty_fd() { return fd; }
 
-void tty_write(const char* bytes, std::size_t n) { raw_write(bytes, n); }
+void tty_write(const char* bytes, std::size_t n) {
+    if (!modes_held) {
+        raw_write(bytes, n);
+        return;
+    }
+    modes_held = 0;
+    raw_write3(modes_seq, modes_len, bytes, n, nullptr, 0);
+}
+
+void tty_flush() { tty_write(nullptr, 0); }
 
 void tty_size(int* cols, int* rows) {
     winsize ws{};
