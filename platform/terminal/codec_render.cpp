@@ -240,7 +240,10 @@ void put_glyph(std::string& out, TermState& st, const Glyph& g, int x) {
         st.pen_known = true;
     }
     select_set(out, st, g.shift);
-    out.append(g.bytes, static_cast<std::size_t>(g.len));
+    if (g.len == 1)
+        out += g.bytes[0];
+    else
+        out.append(g.bytes, static_cast<std::size_t>(g.len));
     // At the last column the cursor stays put on an 80-column terminal and
     // moves on in a wider one: only the row is certain.
     st.x = (x + 1 >= COLS || !g.sure) ? -1 : x + 1;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 // Defined only in sanitizer builds, by the sanitizer's runtime.
 // The runtime's own name. NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
@@ -105,15 +106,19 @@ void on_signal(int sig) {
     errno = saved_errno;
 }
 
-// The actions in place before ours (the default, or a sanitizer's reporter).
-struct sigaction before_crash[NSIG];
+// The actions in place before ours (the default, or a sanitizer's reporter),
+// one for each crash signal: a table for every signal would be three pages for
+// the start-up to touch.
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+struct sigaction before_crash[std::size(crash_signals)];
 
 // The terminal first, then whatever would have happened without us: the
 // earlier action is put back and the signal comes again (a fault recurs by
 // itself when the handler returns; a sent signal is raised once more).
 void on_crash(int sig, siginfo_t* info, void*) {
     tty_restore();
-    if (sig > 0 && sig < NSIG) sigaction(sig, &before_crash[sig], nullptr);
+    for (std::size_t k = 0; k < std::size(crash_signals); ++k)
+        if (crash_signals[k] == sig) sigaction(sig, &before_crash[k], nullptr);
     if (sig == SIGABRT || !info || info->si_code <= 0) (void)raise(sig);
 }
 
@@ -243,12 +248,12 @@ void install_signal_handlers() {
     ss.ss_sp = alt_stack;
     ss.ss_size = sizeof alt_stack;
     sigaltstack(&ss, nullptr);
-    for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
+    for (std::size_t k = 0; k < std::size(crash_signals); ++k) {
         struct sigaction sa {};
         sa.sa_sigaction = on_crash;
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
-        sigaction(sig, &sa, &before_crash[sig]);
+        sigaction(crash_signals[k], &sa, &before_crash[k]);
     }
     // A printer command that has ended must not kill the program: its write fails instead.
     (void)signal(SIGPIPE, SIG_IGN);
