@@ -5,7 +5,8 @@
 //   against ncurses given the same frames and cursor;
 // - start-up to the first frame of each program, and the round trip
 //   tvl2 -> grayexp -> tvl2, against a C program that sets raw mode and
-//   writes the same first frame (one such floor per start-up);
+//   writes the same first frame (one such floor per start-up), and against
+//   three floors that start one another on the same keys;
 // - peak resident memory, against that floor; and CPU while idle.
 // The tables come out in Markdown, as the README shows them.
 #include <signal.h>
@@ -30,7 +31,7 @@
 namespace {
 
 const std::string bin = TORVELA_BIN_DIR;
-constexpr int BYTE_RUNS = 3, START_RUNS = 21, MEMORY_RUNS = 3;
+constexpr int BYTE_RUNS = 3, START_RUNS = 41, MEMORY_RUNS = 3;
 
 struct Key {
     int code;           // for the headless run
@@ -249,7 +250,7 @@ std::string first_output(const std::string& binary, const harness::TempDir& dir)
 // From the exec to the last byte of the first frame.
 double floor_start(const std::string& frame_file, const harness::TempDir& dir, long* peak_kib = nullptr) {
     Pty f;
-    pty_start(f, bin + "/bench_floor", dir.path, frame_file.c_str());
+    pty_start(f, bin + "/bench_floor", dir.path, {frame_file});
     pty_settle(f, 100);
     double t = f.last_output - f.exec_at;
     if (peak_kib) *peak_kib = pty_peak_kib(f);
@@ -276,6 +277,20 @@ double key_to_frame(Pty& p, const Key& k) {
     return p.last_output - t0;
 }
 
+// The floor through the same frames, each started by the one before on a key,
+// as the round trip is: the start-up to the first frame, then each key to the
+// next frame.
+double floor_chain(const std::vector<std::string>& frames, const harness::TempDir& dir) {
+    Pty f;
+    pty_start(f, bin + "/bench_floor", dir.path, frames);
+    pty_settle(f, 100);
+    double t = f.last_output - f.exec_at;
+    for (std::size_t k = 1; k < frames.size(); ++k) t += key_to_frame(f, kEnter);
+    pty_send(f, "x");
+    pty_wait(f);
+    return t;
+}
+
 void startup_and_round_trip() {
     harness::TempDir dir;
     prepare(dir);
@@ -286,7 +301,8 @@ void startup_and_round_trip() {
         std::vector<double> ours{}, floors{}, ratios{};
     };
     Row tvl2{"tvl2"}, gray{"grayexp"}, slide{"slidexp"}, nega{"negaexp"},
-        trip{"tvl2 → grayexp → tvl2 (three start-ups)"};
+        trip{"tvl2 → grayexp → tvl2 (three start-ups)"},
+        chain{"the same, against three floors each started by the one before"};
     auto add = [](Row& r, double ours, double floor) {
         r.ours.push_back(ours);
         r.floors.push_back(floor);
@@ -306,12 +322,13 @@ void startup_and_round_trip() {
         double f_tvl2_again = floor_start(tvl2_frame, dir);
         add(tvl2, s_tvl2, f_tvl2);
         add(trip, s_tvl2 + to_gray + back, f_tvl2 + f_gray + f_tvl2_again);
+        add(chain, s_tvl2 + to_gray + back, floor_chain({tvl2_frame, grayexp_frame, tvl2_frame}, dir));
         add(gray, program_start("grayexp", dir), f_gray);
         add(slide, program_start("slidexp", dir), floor_start(slidexp_frame, dir));
         add(nega, program_start("negaexp", dir), floor_start(negaexp_frame, dir));
     }
     std::printf("| start-up to the first frame | ms | C floor, ms | ratio |\n|---|---|---|---|\n");
-    for (const Row* r : {&tvl2, &gray, &slide, &nega, &trip})
+    for (const Row* r : {&tvl2, &gray, &slide, &nega, &trip, &chain})
         std::printf("| %s | %.2f | %.2f | %s |\n", r->name, stats(r->ours).median * 1000,
                     stats(r->floors).median * 1000, ratio(r->ratios).c_str());
     std::printf("\n");

@@ -1,7 +1,9 @@
 /* The floor of the start-up benchmarks: the least a full-screen program does.
  * It sets raw mode, writes one frame (the bytes a program sent for its first
  * frame, read from the file it is given), waits for a key and restores the
- * terminal. Plain C: no runtime beyond the C library is loaded. */
+ * terminal. Given more frames, it then starts itself on the rest, one program
+ * change a key, as a round trip through the suite's programs does. Plain C: no
+ * runtime beyond the C library is loaded. */
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,5 +30,6 @@ int main(int argc, char** argv) {
     if (read(0, &key, 1) < 0) return 1;
     if (write(1, restore, sizeof restore - 1) < 0) return 1;
     tcsetattr(0, TCSADRAIN, &saved);
+    if (argc > 2) execv("/proc/self/exe", argv + 1);
     return 0;
 }

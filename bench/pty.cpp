@@ -28,7 +28,12 @@ double* exec_clock() {
 
 }  // namespace
 
-bool pty_start(Pty& p, const std::string& path, const std::string& dir, const char* arg) {
+bool pty_start(Pty& p, const std::string& path, const std::string& dir,
+               const std::vector<std::string>& args) {
+    // Built before the fork: the child only execs.
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
@@ -44,7 +49,7 @@ bool pty_start(Pty& p, const std::string& path, const std::string& dir, const ch
         unsetenv("NO_COLOR");
         setenv("TORVELA_PRINTER", "/dev/null", 1);
         if (clock) *clock = now_seconds();
-        execl(path.c_str(), path.c_str(), arg, static_cast<char*>(nullptr));
+        execv(path.c_str(), argv.data());
         _exit(127);
     }
     return true;

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 struct Pty {
     pid_t pid = -1;
@@ -15,9 +16,10 @@ struct Pty {
     double last_output = 0;  // now_seconds() of the last byte read
 };
 
-// Starts path (with arg, if given) in dir with TERM=xterm-256color in a UTF-8
-// locale; false when it cannot start.
-bool pty_start(Pty& p, const std::string& path, const std::string& dir, const char* arg = nullptr);
+// Starts path with args in dir with TERM=xterm-256color in a UTF-8 locale;
+// false when it cannot start.
+bool pty_start(Pty& p, const std::string& path, const std::string& dir,
+               const std::vector<std::string>& args = {});
 void pty_send(Pty& p, const std::string& bytes);
 // Reads output until none came for quiet_ms (or the program ended); returns bytes read.
 long long pty_settle(Pty& p, int quiet_ms = 150, int limit_ms = 5000);

@@ -91,7 +91,8 @@ int vpeek(int, int offset) {
 }
 
 unsigned short* vptr(int, int offset, int count) {
-    if (offset < 0 || offset % 2 || count < 0 || offset / 2 + count > SCREEN_ROWS * SCREEN_COLS) return nullptr;
+    if (offset < 0 || offset % 2 || count < 0 || offset / 2 + count > SCREEN_ROWS * SCREEN_COLS)
+        return nullptr;
     return &cells[offset / 2];
 }
 

@@ -115,7 +115,8 @@ TEST(HelpIndex, CarriageReturnsAndEndMarkAreTextMode) {
 // carriage returns, lines longer than a read and a header past them counted.
 TEST(HelpIndex, TextPositionsAreByteOffsetsAfterEachHeader) {
     harness::TempDir dir;
-    std::string f = "comment\r\n<one     >\r\nabc\r\n" + std::string(200, 'x') + "\n<two     >\nxy\r\n<three   >\n";
+    std::string f =
+        "comment\r\n<one     >\r\nabc\r\n" + std::string(200, 'x') + "\n<two     >\nxy\r\n<three   >\n";
     dir.write("pos.hlp", f);
     load_help(dir.file("pos.hlp").c_str());
     ASSERT_EQ(hp, 3);

@@ -315,7 +315,8 @@ TEST(TermSignals, ModesComeWithTheFirstFrameAndTheLastFrameBeforeTheRestore) {
     ASSERT_TRUE(j.finish(r));
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.status;
     EXPECT_TRUE(same_modes(r.before, r.after));
-    const std::string restore = "\x18\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1l\x1b>\x1b[?7h\x1b[?1049l";
+    const std::string restore =
+        "\x18\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1l\x1b>\x1b[?7h\x1b[?1049l";
     ASSERT_TRUE(j.out.ends_with(restore));
     // The cleared screen, with the cursor shown in the corner, just before it.
     std::string last = j.out.substr(0, j.out.size() - restore.size());

@@ -77,8 +77,7 @@ void raw_write(const char* p, std::size_t n) {
 void raw_write3(const char* a, std::size_t an, const char* b, std::size_t bn, const char* c, std::size_t cn) {
     iovec iov[3] = {{const_cast<char*>(a), an}, {const_cast<char*>(b), bn}, {const_cast<char*>(c), cn}};
     ssize_t w;
-    do
-        w = writev(fd, iov, 3);
+    do w = writev(fd, iov, 3);
     while (w < 0 && errno == EINTR);
     std::size_t done = w > 0 ? static_cast<std::size_t>(w) : 0;
     if (w < 0 && errno != EAGAIN) return;  // the terminal has gone
