@@ -116,7 +116,7 @@ static bool waddr(const WINDOW* wnd, int x, int y, CellAddr& a) {
 // whole-window loops take this way; they would walk the list for every cell.
 static unsigned short* row_cells(const WINDOW* wnd, int y) {
     if (y < 0 || y >= wnd->_wh) return nullptr;
-    if (!wnd->_wv) return &wnd->_ws[y * wnd->_ww];
+    if (!wnd->_wv) return &wnd->_ws[static_cast<std::size_t>(y) * wnd->_ww];
     int sy = wnd->_wy + y;
     for (const WINDOW* up = wnd->_nx; up; up = up->_nx)
         if (up->_wv && sy >= up->_wy && sy < up->_wy + up->_wh && up->_wx < wnd->_wx + wnd->_ww &&
@@ -153,7 +153,7 @@ void displ(WINDOW* wnd, int x, int y, int ch, int attr) {
 // Exchanges every cell of the window with its save buffer.
 static void vswap(WINDOW* wnd) {
     for (int y = 0; y < wnd->_wh; ++y) {
-        unsigned short* saved = &wnd->_ws[y * wnd->_ww];
+        unsigned short* saved = &wnd->_ws[static_cast<std::size_t>(y) * wnd->_ww];
         if (unsigned short* row = row_cells(wnd, y); row && row != saved) {
             for (int x = 0; x < wnd->_ww; ++x) std::swap(row[x], saved[x]);
             continue;

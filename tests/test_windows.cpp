@@ -790,6 +790,27 @@ TEST_F(Windows, RandomStackingMatchesTheModel) {
                 WINDOW* gone = m.w;
                 delete_window(gone);
                 std::erase_if(model, [gone](const ModelWindow& x) { return x.w == gone; });
+            } else if (op == 6) {
+                clear_window(m.w);
+                for (int y = 1; y < m.w->_wh - 1; ++y)
+                    for (int x = 1; x < m.w->_ww - 1; ++x)
+                        m.image[y * m.w->_ww + x] =
+                            static_cast<unsigned short>((m.w->wcolor[NORMAL] << 8) | ' ');
+            } else if (op == 7) {
+                // The inside by the recolouring rule; the frame as it was drawn again.
+                int was = m.w->_pn;
+                set_colors(m.w, ALL, next(8), next(8), next(2) * BRIGHT);
+                for (int y = 0; y < m.w->_wh; ++y)
+                    for (int x = 0; x < m.w->_ww; ++x) {
+                        unsigned short& c = m.image[y * m.w->_ww + x];
+                        bool inside = x > 0 && y > 0 && x < m.w->_ww - 1 && y < m.w->_wh - 1;
+                        if (!inside)
+                            c = static_cast<unsigned short>(dget(m.w, x, y));
+                        else
+                            c = static_cast<unsigned short>(
+                                (((c >> 8) == was ? m.w->wcolor[NORMAL] : m.w->wcolor[ACCENT]) << 8) |
+                                (c & 0xFF));
+                    }
             } else {
                 int x = next(m.w->_ww), y = next(m.w->_wh);
                 int cell = (next(256) << 8) | next(256);
