@@ -76,15 +76,14 @@ void raw_write(const char* p, std::size_t n) {
 // a short write leaves goes out piece by piece.
 void raw_write3(const char* a, std::size_t an, const char* b, std::size_t bn, const char* c, std::size_t cn) {
     iovec iov[3] = {{const_cast<char*>(a), an}, {const_cast<char*>(b), bn}, {const_cast<char*>(c), cn}};
-    ssize_t w;
-    do w = writev(fd, iov, 3);
-    while (w < 0 && errno == EINTR);
-    std::size_t done = w > 0 ? static_cast<std::size_t>(w) : 0;
+    ssize_t w = writev(fd, iov, 3);
+    while (w < 0 && errno == EINTR) w = writev(fd, iov, 3);
     if (w < 0 && errno != EAGAIN) return;  // the terminal has gone
+    std::size_t done = w > 0 ? static_cast<std::size_t>(w) : 0;
     for (const iovec& v : iov) {
         std::size_t skip = done < v.iov_len ? done : v.iov_len;
         done -= skip;
-        raw_write(static_cast<const char*>(v.iov_base) + skip, v.iov_len - skip);
+        if (skip < v.iov_len) raw_write(static_cast<const char*>(v.iov_base) + skip, v.iov_len - skip);
     }
 }
 
@@ -212,8 +211,6 @@ void tty_write(const char* bytes, std::size_t n) {
     modes_held = 0;
     raw_write3(modes_seq, modes_len, bytes, n, nullptr, 0);
 }
-
-void tty_flush() { tty_write(nullptr, 0); }
 
 void tty_size(int* cols, int* rows) {
     winsize ws{};

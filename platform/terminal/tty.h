@@ -20,11 +20,9 @@ void tty_restore_after(const char* bytes, std::size_t n);
 
 int tty_fd();
 // Writes everything unless the terminal has gone. The screen modes of
-// tty_setup wait for the first write (or tty_flush) and go out with it: each
+// tty_setup wait for the first write (n may be 0) and go out with it: each
 // write to a pseudo-terminal wakes its reader, and a start-up paid for three.
 void tty_write(const char* bytes, std::size_t n);
-// Sends the screen modes if they still wait.
-void tty_flush();
 // Columns and rows now; 0 when unknown.
 void tty_size(int* cols, int* rows);
 
