@@ -105,30 +105,22 @@ FILE* open_help_file(const char* name) {
     return installed.empty() ? nullptr : open_text_file(installed.c_str());
 }
 
-char* dos_fgets(char* buf, int n, FILE* fp) {
-    long taken = 0;
-    return dos_fgets(buf, n, fp, taken);
-}
+namespace {
 
-char* dos_fgets(char* buf, int n, FILE* fp, long& taken) {
+// A stream locked by the caller: one lock for the line, not one per character.
+struct LockedStream {
+    FILE* fp;
+    int get() { return getc_unlocked(fp); }
+    void unget(int c) { (void)ungetc(c, fp); }
+};
+
+}  // namespace
+
+char* dos_fgets(char* buf, int n, FILE* fp) {
     if (!buf || n <= 0 || !fp) return nullptr;
-    int len = 0;
-    // One lock for the line, not one per character: help files are read whole at start-up.
+    LockedStream in{fp};
     flockfile(fp);
-    while (len < n - 1) {
-        int c = getc_unlocked(fp);
-        if (c == EOF) break;
-        if (c == 26) {
-            // Leave the end-of-file mark in the stream so every later read stops too.
-            (void)ungetc(c, fp);
-            break;
-        }
-        ++taken;
-        if (c == '\r') continue;
-        buf[len++] = static_cast<char>(c);
-        if (c == '\n') break;
-    }
+    char* line = dos_gets(buf, n, in);
     funlockfile(fp);
-    buf[len] = '\0';
-    return len == 0 && n > 1 ? nullptr : buf;
+    return line;
 }

@@ -18,6 +18,25 @@ FILE* open_help_file(const char* name);
 std::string shipped_file_path(const char* name);
 // fgets of a text-mode stream: "\r" is dropped, byte 26 ends the file.
 char* dos_fgets(char* buf, int n, FILE* fp);
-// The same, adding to taken the bytes it took from the stream: a reader that
-// counts needs no ftell (a system call each) for its positions.
-char* dos_fgets(char* buf, int n, FILE* fp, long& taken);
+
+// The same rule over any source of bytes: in.get() takes the next byte (EOF
+// at the end), in.unget() puts back the one just taken.
+template <class Source>
+char* dos_gets(char* buf, int n, Source& in) {
+    if (!buf || n <= 0) return nullptr;
+    int len = 0;
+    while (len < n - 1) {
+        int c = in.get();
+        if (c == EOF) break;
+        if (c == 26) {
+            // Left in the source, so that every later read stops too.
+            in.unget(c);
+            break;
+        }
+        if (c == '\r') continue;
+        buf[len++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buf[len] = '\0';
+    return len == 0 && n > 1 ? nullptr : buf;
+}

@@ -2,6 +2,9 @@
 // program last selected is shown over the screen when the help key comes.
 #include "thelp.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "dosfile.h"
@@ -22,9 +25,37 @@ void getline(char* line) {
     if (!helpfp || !dos_fgets(line, LINE_SIZE, helpfp)) (void)snprintf(line, LINE_SIZE, "<end>");
 }
 
-// As getline, keeping the stream's position in pos.
-static void getline_at(char* line, long& pos) {
-    if (!helpfp || !dos_fgets(line, LINE_SIZE, helpfp, pos)) (void)snprintf(line, LINE_SIZE, "<end>");
+namespace {
+
+// The help file in blocks of its descriptor, from the start, for the index:
+// through the stream a character at a time it was most of a start-up's file
+// work. pread leaves the stream's own position alone.
+struct IndexReader {
+    int fd;
+    long base = 0;  // file position of buf[0]
+    int len = 0, at = 0;
+    char buf[4096];  // filled before it is read
+
+    explicit IndexReader(int f) : fd(f) {}
+    int get() {
+        if (at == len) {
+            base += len;
+            ssize_t n = pread(fd, buf, sizeof buf, base);
+            while (n < 0 && errno == EINTR) n = pread(fd, buf, sizeof buf, base);
+            len = n > 0 ? static_cast<int>(n) : 0;
+            at = 0;
+            if (len == 0) return EOF;
+        }
+        return static_cast<unsigned char>(buf[at++]);
+    }
+    void unget(int) { --at; }
+    long tell() const { return base + at; }
+};
+
+}  // namespace
+
+static void getline_at(char* line, IndexReader& in) {
+    if (!dos_gets(line, LINE_SIZE, in)) (void)snprintf(line, LINE_SIZE, "<end>");
 }
 
 static bool starts_section(const char* line) { return line[0] == '<'; }
@@ -38,27 +69,26 @@ static void section_name(const char* line, char* name) {
     name[8] = '\0';
 }
 
-// From the start of a file just opened: positions are counted, not asked for.
 static void build_index() {
+    IndexReader in{fileno(helpfp)};
     char line[LINE_SIZE];
-    long pos = 0;
-    getline_at(line, pos);
+    getline_at(line, in);
     while (hp < MAX_SECTIONS && !ends_file(line)) {
         if (!starts_section(line)) {
-            getline_at(line, pos);
+            getline_at(line, in);
             continue;
         }
         helps& e = hps[hp];
         e.h = 3;
         e.w = 18;
         section_name(line, e.hname);
-        e.hptr = pos;
-        getline_at(line, pos);
+        e.hptr = in.tell();
+        getline_at(line, in);
         while (!starts_section(line)) {
             e.h++;
             int w = static_cast<int>(strlen(line)) + 2;
             if (w > e.w) e.w = w;
-            getline_at(line, pos);
+            getline_at(line, in);
         }
         hp++;
     }

@@ -112,11 +112,13 @@ TEST(HelpIndex, CarriageReturnsAndEndMarkAreTextMode) {
 }
 
 // Each section's text position is the byte just after its header line, with
-// carriage returns, lines longer than a read and a header past them counted.
+// carriage returns, lines longer than a read and a header some blocks into
+// the file counted.
 TEST(HelpIndex, TextPositionsAreByteOffsetsAfterEachHeader) {
     harness::TempDir dir;
-    std::string f =
-        "comment\r\n<one     >\r\nabc\r\n" + std::string(200, 'x') + "\n<two     >\nxy\r\n<three   >\n";
+    std::string f = "comment\r\n<one     >\r\nabc\r\n" + std::string(200, 'x') + "\n<two     >\nxy\r\n";
+    for (int k = 0; k < 200; ++k) f += "a line of the second section, forty-odd\r\n";
+    f += "<three   >\n";
     dir.write("pos.hlp", f);
     load_help(dir.file("pos.hlp").c_str());
     ASSERT_EQ(hp, 3);
