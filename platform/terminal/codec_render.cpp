@@ -88,7 +88,7 @@ void add_num(std::string& out, int v) {
         u /= 10;
     } while (u != 0);
     if (v < 0) *--p = '-';
-    out.append(p, static_cast<std::size_t>(end - p));
+    while (p < end) out += *p++;  // a few characters: no call to copy them
 }
 
 // Glyphs from the control range may be drawn two cells wide by terminals
@@ -215,11 +215,31 @@ void select_set(std::string& out, TermState& st, int shift) {
     st.shift = shift;
 }
 
-Glyph glyph_of(unsigned short cell, const TermCaps& caps) {
+// The pen of the attribute asked for last: along a row the attribute seldom
+// changes, and working the pen out for every cell was most of a frame's time.
+struct Pens {
+    const TermCaps& caps;
+    int attr = -1;
+    Pen pen{};
+    bool concealed = false;
+
+    explicit Pens(const TermCaps& c) : caps(c) {}
+    const Pen& of(unsigned char a, bool* hidden) {
+        if (a != attr) {
+            pen = pen_for(a, caps, &concealed);
+            attr = a;
+        }
+        *hidden = concealed;
+        return pen;
+    }
+};
+
+Glyph glyph_of(unsigned short cell, Pens& pens) {
+    const TermCaps& caps = pens.caps;
     Glyph g{};
     auto code = static_cast<unsigned char>(cell & 0xFF);
     bool concealed = false;
-    g.pen = pen_for(static_cast<unsigned char>(cell >> 8), caps, &concealed);
+    g.pen = pens.of(static_cast<unsigned char>(cell >> 8), &concealed);
     g.blank = is_blank(code) || concealed;
     if (caps.charset != Charset::Utf8) {
         encode_8bit(g, code, caps);
@@ -240,10 +260,8 @@ void put_glyph(std::string& out, TermState& st, const Glyph& g, int x) {
         st.pen_known = true;
     }
     select_set(out, st, g.shift);
-    if (g.len == 1)
-        out += g.bytes[0];
-    else
-        out.append(g.bytes, static_cast<std::size_t>(g.len));
+    // Byte by byte: a call to copy one to four bytes cost more than the bytes.
+    for (int k = 0; k < g.len; ++k) out += g.bytes[k];
     // At the last column the cursor stays put on an 80-column terminal and
     // moves on in a wider one: only the row is certain.
     st.x = (x + 1 >= COLS || !g.sure) ? -1 : x + 1;
@@ -251,15 +269,15 @@ void put_glyph(std::string& out, TermState& st, const Glyph& g, int x) {
 
 // Unchanged cells between the cursor and x on its row, written again, when
 // that is cheaper than a jump and needs no SGR.
-bool write_through(std::string& out, TermState& st, int x, int y, const Frame& now, const TermCaps& caps,
+bool write_through(std::string& out, TermState& st, int x, int y, const Frame& now, Pens& pens,
                    std::size_t jump_cost) {
     if (st.y != y || st.x < 0 || st.x >= x || !st.pen_known) return false;
     std::string bytes;
     for (int cx = st.x; cx < x; ++cx) {
-        Glyph g = glyph_of(now.cells[y * COLS + cx], caps);
+        Glyph g = glyph_of(now.cells[y * COLS + cx], pens);
         bool same_set = g.shift < 0 || g.shift == st.shift;
         if (!g.sure || !same_set || !pen_fits(st.pen, g.pen, g.blank)) return false;
-        bytes.append(g.bytes, static_cast<std::size_t>(g.len));
+        for (int k = 0; k < g.len; ++k) bytes += g.bytes[k];
         if (bytes.size() >= jump_cost) return false;
     }
     out += bytes;
@@ -267,10 +285,10 @@ bool write_through(std::string& out, TermState& st, int x, int y, const Frame& n
     return true;
 }
 
-void go_to(std::string& out, TermState& st, int x, int y, const Frame& now, const TermCaps& caps) {
+void go_to(std::string& out, TermState& st, int x, int y, const Frame& now, Pens& pens) {
     if (st.x == x && st.y == y) return;
     std::string m = move(st, x, y);
-    if (write_through(out, st, x, y, now, caps, m.size())) return;
+    if (write_through(out, st, x, y, now, pens, m.size())) return;
     out += m;
     st.x = x;
     st.y = y;
@@ -278,7 +296,8 @@ void go_to(std::string& out, TermState& st, int x, int y, const Frame& now, cons
 
 int cursor_style(int shape) { return shape == CURSOR_NEAR_BLOCK || shape == CURSOR_TALL_BLOCK ? 2 : 4; }
 
-void place_cursor(std::string& out, TermState& st, const Frame& now, const TermCaps& caps) {
+void place_cursor(std::string& out, TermState& st, const Frame& now, Pens& pens) {
+    const TermCaps& caps = pens.caps;
     bool visible = now.cur_y >= 0 && now.cur_y < ROWS && now.cur_x >= 0 && now.cur_x < COLS &&
                    !((now.cur_shape >> 8) & 0x20);
     if (!visible) {
@@ -295,7 +314,7 @@ void place_cursor(std::string& out, TermState& st, const Frame& now, const TermC
             st.cursor_style = style;
         }
     }
-    go_to(out, st, now.cur_x, now.cur_y, now, caps);
+    go_to(out, st, now.cur_x, now.cur_y, now, pens);
     if (st.cursor_visible != 1) out += "\x1b[?25h";
     st.cursor_visible = 1;
 }
@@ -379,13 +398,13 @@ void apply_scroll(std::string& out, TermState& st, const Scroll& sc, int* shown)
 // to be written, or blanks already there, all with the same background and
 // neither reversed nor underlined (erasing shows the background only).
 // Returns the run's length when erasing it is cheaper than writing it, else 0.
-int erasable_run(const int* shown, const Frame& now, int x, int y, const TermCaps& caps, const Pen& first) {
-    if (!caps.erase || first.reverse || first.underline) return 0;
+int erasable_run(const int* shown, const Frame& now, int x, int y, Pens& pens, Pen first) {
+    if (!pens.caps.erase || first.reverse || first.underline) return 0;
     int n = 0;
     for (int cx = x; cx < COLS; ++cx, ++n) {
         unsigned short cell = now.cells[y * COLS + cx];
         bool concealed = false;
-        Pen pen = pen_for(static_cast<unsigned char>(cell >> 8), caps, &concealed);
+        const Pen& pen = pens.of(static_cast<unsigned char>(cell >> 8), &concealed);
         bool blank = is_blank(static_cast<unsigned char>(cell & 0xFF)) || concealed;
         if (!blank || pen.bg != first.bg || pen.reverse || pen.underline) break;
     }
@@ -408,11 +427,9 @@ void erase_run(std::string& out, TermState& st, int n, const Pen& pen, int* show
     for (int k = 0; k < n; ++k) shown[i + k] = now.cells[i + k];
 }
 
-}  // namespace
-
-std::string render_frame(const Frame* old, const Frame& now, const TermCaps& caps, TermState& st) {
-    std::string out;
-    out.reserve(old ? 256 : 8192);
+// render_frame, onto the end of out.
+void render_onto(std::string& out, const Frame* old, const Frame& now, const TermCaps& caps, TermState& st) {
+    out.reserve(out.size() + (old ? 256 : 8192));
     // What the terminal shows, cell by cell; -1: not known, to be written.
     int shown[ROWS * COLS];
     for (int i = 0; i < ROWS * COLS; ++i) shown[i] = old ? old->cells[i] : -1;
@@ -420,14 +437,15 @@ std::string render_frame(const Frame* old, const Frame& now, const TermCaps& cap
         Scroll sc = find_scroll(old->cells, now.cells);
         if (sc.dir != 0) apply_scroll(out, st, sc, shown);
     }
+    Pens pens(caps);
     for (int y = 0; y < ROWS; ++y) {
         for (int x = 0; x < COLS; ++x) {
             int i = y * COLS + x;
             if (shown[i] == now.cells[i]) continue;
-            go_to(out, st, x, y, now, caps);
-            Glyph g = glyph_of(now.cells[i], caps);
+            go_to(out, st, x, y, now, pens);
+            Glyph g = glyph_of(now.cells[i], pens);
             if (g.blank) {
-                if (int n = erasable_run(shown, now, x, y, caps, g.pen)) {
+                if (int n = erasable_run(shown, now, x, y, pens, g.pen)) {
                     erase_run(out, st, n, g.pen, shown, now, i);
                     continue;
                 }
@@ -435,7 +453,14 @@ std::string render_frame(const Frame* old, const Frame& now, const TermCaps& cap
             put_glyph(out, st, g, x);
         }
     }
-    place_cursor(out, st, now, caps);
+    place_cursor(out, st, now, pens);
+}
+
+}  // namespace
+
+std::string render_frame(const Frame* old, const Frame& now, const TermCaps& caps, TermState& st) {
+    std::string out;
+    render_onto(out, old, now, caps, st);
     return out;
 }
 
@@ -447,6 +472,6 @@ std::string render_full(const Frame& now, const TermCaps& caps, TermState& st) {
     st.pen = Pen{};
     if (now.darkroom) st.pen.bg = 40;
     st.pen_known = true;
-    out += render_frame(nullptr, now, caps, st);
+    render_onto(out, nullptr, now, caps, st);
     return out;
 }
