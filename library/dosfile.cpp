@@ -107,20 +107,40 @@ FILE* open_help_file(const char* name) {
 
 namespace {
 
-// A stream locked by the caller: one lock for the line, not one per character.
+// A stream locked by the caller (one lock for the line, not one per
+// character), a byte at a time; a byte shown and not taken goes back.
 struct LockedStream {
     FILE* fp;
-    int get() { return getc_unlocked(fp); }
-    void unget(int c) { (void)ungetc(c, fp); }
+    char next = 0;
+    bool held = false;
+
+    std::string_view peek() {
+        if (!held) {
+            int c = getc_unlocked(fp);
+            if (c == EOF) return {};
+            next = static_cast<char>(c);
+            held = true;
+        }
+        return {&next, 1};
+    }
+    void skip(std::size_t k) {
+        if (k > 0) held = false;
+    }
+    ~LockedStream() {
+        if (held) (void)ungetc(static_cast<unsigned char>(next), fp);
+    }
 };
 
 }  // namespace
 
 char* dos_fgets(char* buf, int n, FILE* fp) {
     if (!buf || n <= 0 || !fp) return nullptr;
-    LockedStream in{fp};
     flockfile(fp);
-    char* line = dos_gets(buf, n, in);
+    char* line;
+    {
+        LockedStream in{fp};
+        line = dos_gets(buf, n, in);
+    }  // what it held goes back while the lock is held
     funlockfile(fp);
     return line;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // Maps a DOS path ("C:\DATA\NEGS.BWN", "negs.bwn", "tvl2.txt") to a host path:
 // "\" separates components, a drive prefix means the root, each component is
@@ -19,23 +20,34 @@ std::string shipped_file_path(const char* name);
 // fgets of a text-mode stream: "\r" is dropped, byte 26 ends the file.
 char* dos_fgets(char* buf, int n, FILE* fp);
 
-// The same rule over any source of bytes: in.get() takes the next byte (EOF
-// at the end), in.unget() puts back the one just taken.
+// The same rule over any source of bytes, taken a block at a time:
+// in.peek() shows the bytes that are next (empty at the end) and in.skip(k)
+// takes k of them. A byte 26 is left in the source, so that every later read
+// stops there too.
 template <class Source>
 char* dos_gets(char* buf, int n, Source& in) {
     if (!buf || n <= 0) return nullptr;
     int len = 0;
-    while (len < n - 1) {
-        int c = in.get();
-        if (c == EOF) break;
-        if (c == 26) {
-            // Left in the source, so that every later read stops too.
-            in.unget(c);
-            break;
+    bool done = false;
+    while (!done && len < n - 1) {
+        std::string_view block = in.peek();
+        if (block.empty()) break;
+        std::size_t k = 0;
+        for (; k < block.size() && len < n - 1; ++k) {
+            char c = block[k];
+            if (c == 26) {
+                done = true;
+                break;
+            }
+            if (c == '\r') continue;
+            buf[len++] = c;
+            if (c == '\n') {
+                ++k;
+                done = true;
+                break;
+            }
         }
-        if (c == '\r') continue;
-        buf[len++] = static_cast<char>(c);
-        if (c == '\n') break;
+        in.skip(k);
     }
     buf[len] = '\0';
     return len == 0 && n > 1 ? nullptr : buf;

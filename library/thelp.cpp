@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "dosfile.h"
 #include "ibmpc.h"
@@ -37,18 +38,17 @@ struct IndexReader {
     char buf[4096];  // filled before it is read
 
     explicit IndexReader(int f) : fd(f) {}
-    int get() {
+    std::string_view peek() {
         if (at == len) {
             base += len;
             ssize_t n = pread(fd, buf, sizeof buf, base);
             while (n < 0 && errno == EINTR) n = pread(fd, buf, sizeof buf, base);
             len = n > 0 ? static_cast<int>(n) : 0;
             at = 0;
-            if (len == 0) return EOF;
         }
-        return static_cast<unsigned char>(buf[at++]);
+        return {buf + at, static_cast<std::size_t>(len - at)};
     }
-    void unget(int) { --at; }
+    void skip(std::size_t k) { at += static_cast<int>(k); }
     long tell() const { return base + at; }
 };
 
