@@ -215,8 +215,9 @@ void select_set(std::string& out, TermState& st, int shift) {
     st.shift = shift;
 }
 
-// The pen of the attribute asked for last: along a row the attribute seldom
-// changes, and working the pen out for every cell was most of a frame's time.
+// The pen of the attribute asked for last: every cell asks for one, and so
+// does every look ahead for an erasable run, while along a row the attribute
+// seldom changes.
 struct Pens {
     const TermCaps& caps;
     int attr = -1;
