@@ -15,13 +15,14 @@ void tty_resume();
 // off, autowrap on, alternate screen left, termios restored. Async-signal-safe
 // and harmless when nothing is set up.
 void tty_restore();
-// The same, with bytes written just before the restore, in one write.
+// The same, with bytes written just before the restore (and the screen modes
+// before them, if they still wait), in one write.
 void tty_restore_after(const char* bytes, std::size_t n);
 
 int tty_fd();
 // Writes everything unless the terminal has gone. The screen modes of
 // tty_setup wait for the first write (n may be 0) and go out with it: each
-// write to a pseudo-terminal wakes its reader, and a start-up paid for three.
+// write to a pseudo-terminal wakes its reader.
 void tty_write(const char* bytes, std::size_t n);
 // Columns and rows now; 0 when unknown.
 void tty_size(int* cols, int* rows);
