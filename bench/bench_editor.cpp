@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
 #include "pty.h"
+#include "support/harness.h"
 #include "tvl2.h"
 
 namespace {

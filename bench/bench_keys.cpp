@@ -6,8 +6,8 @@
 #include <string>
 
 #include "grayexp/grayexp.h"
-#include "harness.h"
 #include "slidexp/slidexp.h"
+#include "support/harness.h"
 #include "tvl2.h"
 
 using harness::Script;

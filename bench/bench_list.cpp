@@ -12,9 +12,10 @@
 
 #include "codec_cp437.h"
 #include "grayexp/grayexp.h"
-#include "harness.h"
-#include "module_find.h"
-#include "recfile.h"
+#include "module/csv.h"
+#include "module/list.h"
+#include "records/recfile.h"
+#include "support/harness.h"
 
 namespace {
 

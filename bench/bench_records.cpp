@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
-#include "recfile.h"
+#include "module/file_dialog.h"
+#include "records/recfile.h"
+#include "support/harness.h"
 
 namespace {
 

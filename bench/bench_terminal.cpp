@@ -20,12 +20,12 @@
 
 #include "codec_render.h"
 #include "grayexp/grayexp.h"
-#include "harness.h"
 #include "least_bytes.h"
 #include "ncurses_bytes.h"
 #include "negaexp/negaexp.h"
 #include "pty.h"
 #include "slidexp/slidexp.h"
+#include "support/harness.h"
 #include "tvl2.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "codec_cp437.h"
-#include "screen.h"
+#include "port/screen.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // GRAYEXP as the core sees it: its titles, files, form and paper.
 #include "grayexp.h"
 
-#include "module.h"
+#include "module/module.h"
 #include "paper.h"
 #include "records.h"
 #include "report.h"

@@ -1,7 +1,7 @@
 #include "codec_cp437.h"
 #include "grayexp/grayexp.h"
-#include "module_find.h"
-#include "options.h"
+#include "module/csv.h"
+#include "program/options.h"
 
 static int csv(const char* file, FILE* out, FILE* err) {
     return records_csv(grayexp::desc, file, cp437_utf8, out, err);

@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dosfile.h"
-#include "exposure.h"
-#include "ibmpc.h"
-#include "modform.h"
-#include "module.h"
-#include "popup.h"
+#include "darkroom/exposure.h"
+#include "files/dosfile.h"
+#include "module/form.h"
+#include "module/module.h"
+#include "module/popup.h"
 #include "state.h"
-#include "thelp.h"
-#include "twindow.h"
+#include "window/ibmpc.h"
+#include "window/thelp.h"
+#include "window/twindow.h"
 
 namespace grayexp {
 

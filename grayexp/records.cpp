@@ -1,11 +1,12 @@
 // The paper fields of a .BWN record and their rows after a read.
 #include "records.h"
 
-#include "modform.h"
-#include "module.h"
-#include "recfile.h"
+#include "module/file_dialog.h"
+#include "module/form.h"
+#include "module/module.h"
+#include "records/recfile.h"
 #include "state.h"
-#include "twindow.h"
+#include "window/twindow.h"
 
 namespace grayexp {
 

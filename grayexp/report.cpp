@@ -1,7 +1,7 @@
 // The paper lines of GRAYEXP's report, between the values and the file name.
 #include "report.h"
 
-#include "report_rows.h"
+#include "module/report_rows.h"
 #include "state.h"
 
 namespace grayexp {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdio>
 
-#include "module.h"
+#include "module/module.h"
 
 namespace grayexp {
 

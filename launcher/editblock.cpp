@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "ibmpc.h"
 #include "tvl2.h"
-#include "twindow.h"
+#include "window/ibmpc.h"
+#include "window/twindow.h"
 
 namespace tvl2 {
 

@@ -1,9 +1,9 @@
 // One editing run of the parameter file: load it into the 600 x 70 buffer,
 // edit it in its window, and save it back in place of the old file.
-#include "ibmpc.h"
-#include "thelp.h"
 #include "tvl2.h"
-#include "twindow.h"
+#include "window/ibmpc.h"
+#include "window/thelp.h"
+#include "window/twindow.h"
 
 namespace tvl2 {
 

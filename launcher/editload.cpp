@@ -12,7 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "dosfile.h"
+#include "files/dosfile.h"
+#include "port/fdio.h"
 #include "tvl2.h"
 
 namespace tvl2 {
@@ -29,8 +30,7 @@ bool read_on(int fd, std::string& data, std::size_t have, std::size_t want) {
     data.resize(have);
     for (;;) {
         if (data.size() - have < BLOCK / 2) data.resize(std::max(have + want, data.size() * 2));
-        ssize_t n = read(fd, data.data() + have, data.size() - have);
-        if (n < 0 && errno == EINTR) continue;
+        long n = read_some(fd, data.data() + have, data.size() - have);
         if (n < 0) return false;
         if (n == 0) break;
         const void* eof = std::memchr(data.data() + have, 26, static_cast<std::size_t>(n));
@@ -50,8 +50,7 @@ bool read_head(int fd, std::string& data, std::size_t n, bool* ended) {
     std::size_t have = 0;
     *ended = false;
     while (have < n) {
-        ssize_t got = read(fd, data.data() + have, n - have);
-        if (got < 0 && errno == EINTR) continue;
+        long got = read_some(fd, data.data() + have, n - have);
         if (got < 0) return false;
         if (got == 0) {
             *ended = true;

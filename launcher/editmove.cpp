@@ -2,9 +2,9 @@
 // buffer, and no move leaves the buffer at either end.
 #include <cstddef>
 
-#include "ibmpc.h"
 #include "tvl2.h"
-#include "twindow.h"
+#include "window/ibmpc.h"
+#include "window/twindow.h"
 
 namespace tvl2 {
 

@@ -16,7 +16,8 @@
 #include <cstring>
 #include <string>
 
-#include "dosfile.h"
+#include "files/dosfile.h"
+#include "port/fdio.h"
 #include "tvl2.h"
 
 namespace tvl2 {
@@ -44,22 +45,17 @@ Text new_text() {
 
 bool refused(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
-bool write_all(int fd, const char* p, std::size_t n, off_t at, bool* touched) {
-    while (n > 0) {
-        ssize_t w = pwrite(fd, p, n, at);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        *touched = true;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-        at += w;
-    }
-    return true;
+// *touched: some byte of the file was written over.
+bool write_piece(int fd, const char* p, std::size_t n, off_t at, bool* touched) {
+    std::size_t written = 0;
+    bool ok = write_all(fd, p, n, at, nullptr, &written);
+    if (written > 0) *touched = true;
+    return ok;
 }
 
 bool write_text(int fd, const Text& t, bool* touched) {
-    return write_all(fd, t.lines, t.lines_size, 0, touched) &&
-           write_all(fd, t.rest.data(), t.rest.size(), static_cast<off_t>(t.lines_size), touched);
+    return write_piece(fd, t.lines, t.lines_size, 0, touched) &&
+           write_piece(fd, t.rest.data(), t.rest.size(), static_cast<off_t>(t.lines_size), touched);
 }
 
 bool is_temp_name(const char* entry, const std::string& prefix) {

@@ -2,9 +2,9 @@
 // wrap, Enter, tabs and the deletion of single characters.
 #include <cstring>
 
-#include "ibmpc.h"
 #include "tvl2.h"
-#include "twindow.h"
+#include "window/ibmpc.h"
+#include "window/twindow.h"
 
 namespace tvl2 {
 

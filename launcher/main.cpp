@@ -1,4 +1,4 @@
-#include "options.h"
+#include "program/options.h"
 #include "tvl2.h"
 
 int main(int argc, char** argv) {

@@ -1,12 +1,12 @@
 // The launcher's copies of the module services: its numbered error window,
 // which waits for F2 and keeps the launcher's own help file, and its row of
 // function-key boxes.
-#include "services.h"
+#include "window/services.h"
 
-#include "ibmpc.h"
-#include "thelp.h"
 #include "tvl2.h"
-#include "twindow.h"
+#include "window/ibmpc.h"
+#include "window/thelp.h"
+#include "window/twindow.h"
 
 namespace tvl2 {
 

@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dosfile.h"
-#include "ibmpc.h"
-#include "services.h"
-#include "thelp.h"
-#include "twindow.h"
+#include "files/dosfile.h"
+#include "window/ibmpc.h"
+#include "window/program.h"
+#include "window/services.h"
+#include "window/thelp.h"
+#include "window/twindow.h"
 
 namespace tvl2 {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "filter.h"
-#include "ibmpc.h"
-#include "module.h"
-#include "popup.h"
-#include "thelp.h"
-#include "twindow.h"
+#include "module/module.h"
+#include "module/popup.h"
+#include "window/ibmpc.h"
+#include "window/thelp.h"
+#include "window/twindow.h"
 
 namespace negaexp {
 

@@ -1,7 +1,7 @@
 #include "codec_cp437.h"
-#include "module_find.h"
+#include "module/csv.h"
 #include "negaexp/negaexp.h"
-#include "options.h"
+#include "program/options.h"
 
 static int csv(const char* file, FILE* out, FILE* err) {
     return records_csv(negaexp::desc, file, cp437_utf8, out, err);

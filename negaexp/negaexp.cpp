@@ -3,11 +3,11 @@
 
 #include "cast.h"
 #include "filter.h"
-#include "ibmpc.h"
-#include "module.h"
+#include "module/module.h"
 #include "records.h"
 #include "report.h"
 #include "state.h"
+#include "window/ibmpc.h"
 
 namespace negaexp {
 

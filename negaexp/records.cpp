@@ -1,8 +1,8 @@
 // The filter pack fields of a .CNG record.
 #include "records.h"
 
-#include "module.h"
-#include "recfile.h"
+#include "module/module.h"
+#include "records/recfile.h"
 #include "state.h"
 
 namespace negaexp {

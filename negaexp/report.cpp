@@ -2,7 +2,7 @@
 // of the slide module's report, with the three values of a colour head.
 #include "report.h"
 
-#include "report_rows.h"
+#include "module/report_rows.h"
 #include "state.h"
 
 namespace negaexp {

@@ -2,7 +2,7 @@
 // head. The state every printing module has lives in the core (`mod`).
 #pragma once
 
-#include "module.h"
+#include "module/module.h"
 
 struct WINDOW;
 

@@ -5,14 +5,14 @@
 
 #include <cstdlib>
 
-#include "entry.h"
-#include "filter_factors.h"
-#include "ibmpc.h"
-#include "modform.h"
-#include "module.h"
-#include "popup.h"
+#include "darkroom/filter_factors.h"
+#include "module/form.h"
+#include "module/module.h"
+#include "module/popup.h"
 #include "state.h"
-#include "twindow.h"
+#include "window/entry.h"
+#include "window/ibmpc.h"
+#include "window/twindow.h"
 
 namespace slidexp {
 

@@ -1,6 +1,6 @@
 #include "codec_cp437.h"
-#include "module_find.h"
-#include "options.h"
+#include "module/csv.h"
+#include "program/options.h"
 #include "slidexp/slidexp.h"
 
 static int csv(const char* file, FILE* out, FILE* err) {

@@ -1,7 +1,7 @@
 // The filter pack box of SLIDEXP's report, after the exposure times.
 #include "report.h"
 
-#include "report_rows.h"
+#include "module/report_rows.h"
 #include "state.h"
 
 namespace slidexp {

@@ -2,7 +2,7 @@
 #include "slidexp.h"
 
 #include "filter.h"
-#include "module.h"
+#include "module/module.h"
 #include "records.h"
 #include "report.h"
 #include "state.h"

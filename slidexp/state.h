@@ -2,7 +2,7 @@
 // printing module has lives in the core (`mod`).
 #pragma once
 
-#include "module.h"
+#include "module/module.h"
 
 struct WINDOW;
 

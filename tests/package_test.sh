@@ -10,7 +10,7 @@ deb=${1:?package}
 datadir=${2:?datadir}
 
 NAME=package_test PANE=pkg
-. "$(dirname "$0")/tmux_lib.sh"
+. "$(dirname "$0")/support/tmux_lib.sh"
 
 [ -s "$deb" ] || fail "no package $deb"
 field() { dpkg-deb -f "$deb" "$1"; }

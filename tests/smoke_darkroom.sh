@@ -6,7 +6,7 @@
 # Usage: smoke_darkroom.sh <bindir> <datadir>
 set -u
 NAME=smoke_darkroom PANE=dark PROGRAMS="tvl2 grayexp"
-. "$(dirname "$0")/tmux_lib.sh" "$@"
+. "$(dirname "$0")/support/tmux_lib.sh" "$@"
 cp "$datadir"/* "$work"/
 
 start() {  # extra environment for tvl2

@@ -17,7 +17,7 @@ bin="$bindir/grayexp"
 [ -x "$bin" ] || { echo "smoke_findrec: FAIL: $bin is missing; build the grayexp target first"; exit 1; }
 
 NAME=smoke_findrec PANE=find
-. "$(dirname "$0")/tmux_lib.sh"
+. "$(dirname "$0")/support/tmux_lib.sh"
 cp "$datadir"/* "$work"/ 2>/dev/null
 
 T -f /dev/null new-session -d -x 80 -y 25 -s find "cd '$work' && TERM=xterm-256color '$bin'; sleep 600" ||

@@ -7,7 +7,7 @@
 # Usage: smoke_locale.sh <bindir> <datadir>
 set -u
 NAME=smoke_locale PANE=locale PROGRAMS="tvl2 grayexp"
-. "$(dirname "$0")/tmux_lib.sh" "$@"
+. "$(dirname "$0")/support/tmux_lib.sh" "$@"
 for tool in localedef perl; do
     if ! command -v $tool >/dev/null 2>&1; then
         echo "smoke_locale: skipped ($tool is not installed)"

@@ -6,7 +6,7 @@
 # Usage: smoke_printer.sh <bindir> <datadir>
 set -u
 NAME=smoke_printer PANE=printer PROGRAMS=grayexp
-. "$(dirname "$0")/tmux_lib.sh" "$@"
+. "$(dirname "$0")/support/tmux_lib.sh" "$@"
 bin="$bindir/grayexp"
 cp "$datadir"/* "$work"/ 2>/dev/null
 

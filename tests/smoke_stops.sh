@@ -5,7 +5,7 @@
 # Usage: smoke_stops.sh <bindir> <datadir>
 set -u
 NAME=smoke_stops PANE=stops PROGRAMS=grayexp
-. "$(dirname "$0")/tmux_lib.sh" "$@"
+. "$(dirname "$0")/support/tmux_lib.sh" "$@"
 bin="$bindir/grayexp"
 cp "$datadir"/* "$work"/ 2>/dev/null
 

@@ -8,7 +8,7 @@
 # Usage: smoke_suite.sh <bindir> <datadir>
 set -u
 NAME=smoke_suite PANE=suite PROGRAMS="tvl2 grayexp slidexp negaexp"
-. "$(dirname "$0")/tmux_lib.sh" "$@"
+. "$(dirname "$0")/support/tmux_lib.sh" "$@"
 builddir=$(cd "$bindir/.." && pwd)
 start() {  # program, working directory
     printf 'cd "%s" || exit 1\n"%s"\necho "suite: status $?"\nexec sleep 600\n' "$2" "$1" >"$work/run.sh"

@@ -6,7 +6,7 @@
 # Usage: smoke_terminal.sh <bindir> <datadir>
 set -u
 NAME=smoke_terminal PANE=smoke PROGRAMS="grayexp tvl2"
-. "$(dirname "$0")/tmux_lib.sh" "$@"
+. "$(dirname "$0")/support/tmux_lib.sh" "$@"
 bin="$bindir/grayexp"
 cp "$datadir"/* "$work"/ 2>/dev/null
 

@@ -4,7 +4,7 @@
 # Usage: smoke_timer.sh <bindir> <datadir>
 set -u
 NAME=smoke_timer PANE=timer PROGRAMS=grayexp
-. "$(dirname "$0")/tmux_lib.sh" "$@"
+. "$(dirname "$0")/support/tmux_lib.sh" "$@"
 bin="$bindir/grayexp"
 cp "$datadir"/* "$work"/ 2>/dev/null
 

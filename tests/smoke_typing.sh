@@ -5,7 +5,7 @@
 # Usage: smoke_typing.sh <bindir> <datadir>
 set -u
 NAME=smoke_typing PANE=typing PROGRAMS=tvl2
-. "$(dirname "$0")/tmux_lib.sh" "$@"
+. "$(dirname "$0")/support/tmux_lib.sh" "$@"
 cp "$datadir"/* "$work"/
 
 printf 'cd "%s" || exit 1\n"%s"\necho "typing: status $?"\nexec sleep 600\n' "$work" "$bindir/tvl2" >"$work/run.sh"

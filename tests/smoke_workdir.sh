@@ -7,7 +7,7 @@
 # Usage: smoke_workdir.sh <bindir> <datadir>
 set -u
 NAME=smoke_workdir PANE=workdir PROGRAMS="tvl2 grayexp slidexp negaexp"
-. "$(dirname "$0")/tmux_lib.sh"
+. "$(dirname "$0")/support/tmux_lib.sh"
 
 # --- options, with no terminal at all (no TERM, no tty on any stream)
 for prog in tvl2 grayexp slidexp negaexp; do

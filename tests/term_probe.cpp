@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ibmpc.h"
+#include "window/ibmpc.h"
 
 namespace {
 

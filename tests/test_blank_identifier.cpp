@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "form_script.h"
-#include "harness.h"
-#include "module_cases.h"
-#include "record_fixtures.h"
+#include "support/form_script.h"
+#include "support/harness.h"
+#include "support/module_cases.h"
+#include "support/record_fixtures.h"
 
 namespace {
 

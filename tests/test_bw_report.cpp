@@ -7,9 +7,9 @@
 #include <string>
 
 #include "grayexp/grayexp.h"
-#include "harness.h"
-#include "record_fixtures.h"
-#include "report_fixtures.h"
+#include "support/harness.h"
+#include "support/record_fixtures.h"
+#include "support/report_fixtures.h"
 
 using harness::cp437;
 using harness::Script;

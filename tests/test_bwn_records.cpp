@@ -11,11 +11,11 @@
 #include <limits>
 #include <string>
 
-#include "form_script.h"
 #include "grayexp/grayexp.h"
-#include "harness.h"
-#include "recfile.h"
-#include "record_fixtures.h"
+#include "records/recfile.h"
+#include "support/form_script.h"
+#include "support/harness.h"
+#include "support/record_fixtures.h"
 
 using Run = harness::Run;
 using harness::Script;

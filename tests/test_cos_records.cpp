@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "form_script.h"
-#include "harness.h"
-#include "record_fixtures.h"
 #include "slidexp/slidexp.h"
+#include "support/form_script.h"
+#include "support/harness.h"
+#include "support/record_fixtures.h"
 
 using harness::Script;
 using harness::TempDir;

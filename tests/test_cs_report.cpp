@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "harness.h"
-#include "record_fixtures.h"
-#include "report_fixtures.h"
 #include "slidexp/slidexp.h"
+#include "support/harness.h"
+#include "support/record_fixtures.h"
+#include "support/report_fixtures.h"
 
 using harness::cp437;
 using harness::Script;

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "form_script.h"
 #include "grayexp/grayexp.h"
-#include "harness.h"
-#include "ibmpc.h"
 #include "negaexp/negaexp.h"
-#include "palette.h"
 #include "slidexp/slidexp.h"
+#include "support/form_script.h"
+#include "support/harness.h"
 #include "tvl2.h"
+#include "window/ibmpc.h"
+#include "window/palette.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "grayexp/grayexp.h"
-#include "harness.h"
-#include "ibmpc.h"
 #include "negaexp/negaexp.h"
 #include "slidexp/slidexp.h"
-#include "thelp.h"
+#include "support/harness.h"
 #include "tvl2.h"
+#include "window/ibmpc.h"
+#include "window/thelp.h"
 
 using harness::Script;
 

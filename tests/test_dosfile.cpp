@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dosfile.h"
-#include "harness.h"
+#include "files/dosfile.h"
+#include "support/harness.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "launcher_fixture.h"
+#include "support/launcher_fixture.h"
 
 using namespace launcher_test;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher_fixture.h"
+#include "support/launcher_fixture.h"
 
 using namespace launcher_test;
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "dosfile.h"
-#include "launcher_fixture.h"
+#include "files/dosfile.h"
+#include "support/launcher_fixture.h"
 
 using namespace launcher_test;
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "entry.h"
-#include "harness.h"
-#include "ibmpc.h"
-#include "services.h"
-#include "thelp.h"
-#include "twindow.h"
+#include "support/harness.h"
+#include "window/entry.h"
+#include "window/ibmpc.h"
+#include "window/services.h"
+#include "window/thelp.h"
+#include "window/twindow.h"
 
 using harness::Script;
 

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "exposure.h"
+#include "darkroom/exposure.h"
 #include "grayexp/grayexp.h"
 #include "grayexp/paper.h"
 #include "grayexp/state.h"
-#include "harness.h"
-#include "modform.h"
-#include "module.h"
+#include "module/form.h"
+#include "module/module.h"
 #include "slidexp/filter.h"
 #include "slidexp/slidexp.h"
 #include "slidexp/state.h"
-#include "twindow.h"
+#include "support/harness.h"
+#include "window/twindow.h"
 
 namespace {
 

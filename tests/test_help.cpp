@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "harness.h"
-#include "ibmpc.h"
-#include "thelp.h"
-#include "twindow.h"
+#include "support/harness.h"
+#include "window/ibmpc.h"
+#include "window/thelp.h"
+#include "window/twindow.h"
 
 using harness::Script;
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "codec_render.h"
-#include "harness.h"
-#include "ibmpc.h"
 #include "script.h"
+#include "support/harness.h"
+#include "window/ibmpc.h"
 
 namespace {
 

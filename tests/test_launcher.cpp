@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "launcher_fixture.h"
-#include "twindow.h"
+#include "support/launcher_fixture.h"
+#include "window/twindow.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "grayexp/grayexp.h"
-#include "harness.h"
 #include "launcher/tvl2.h"
 #include "negaexp/negaexp.h"
 #include "slidexp/slidexp.h"
+#include "support/harness.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
-#include "ibmpc.h"
 #include "script.h"
-#include "twindow.h"
+#include "support/harness.h"
+#include "window/ibmpc.h"
+#include "window/twindow.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "form_script.h"
-#include "harness.h"
-#include "module_cases.h"
-#include "popup.h"
+#include "module/popup.h"
+#include "support/form_script.h"
+#include "support/harness.h"
+#include "support/module_cases.h"
 
 namespace {
 

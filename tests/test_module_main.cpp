@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
-#include "ibmpc.h"
-#include "modform.h"
-#include "modscreen.h"
-#include "module.h"
-#include "module_cases.h"
-#include "thelp.h"
-#include "twindow.h"
+#include "module/form.h"
+#include "module/module.h"
+#include "support/harness.h"
+#include "support/modscreen.h"
+#include "support/module_cases.h"
+#include "window/ibmpc.h"
+#include "window/thelp.h"
+#include "window/twindow.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
-#include "module_cases.h"
-#include "record_fixtures.h"
+#include "support/harness.h"
+#include "support/module_cases.h"
+#include "support/record_fixtures.h"
 
 using harness::Script;
 using harness::TempDir;

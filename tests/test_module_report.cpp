@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "harness.h"
-#include "module_cases.h"
-#include "record_fixtures.h"
-#include "report_fixtures.h"
+#include "support/harness.h"
+#include "support/module_cases.h"
+#include "support/record_fixtures.h"
+#include "support/report_fixtures.h"
 
 using harness::cp437;
 using harness::Script;

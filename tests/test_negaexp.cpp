@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "form_script.h"
-#include "harness.h"
-#include "modscreen.h"
 #include "negaexp/cast.h"
 #include "negaexp/negaexp.h"
-#include "record_fixtures.h"
+#include "support/form_script.h"
+#include "support/harness.h"
+#include "support/modscreen.h"
+#include "support/record_fixtures.h"
 
 namespace {
 

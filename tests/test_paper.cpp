@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "form_script.h"
 #include "grayexp/grayexp.h"
 #include "grayexp/paper.h"
-#include "harness.h"
+#include "support/form_script.h"
+#include "support/harness.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "support/harness.h"
 #include "tvl2.h"
+#include "window/program.h"
 
 namespace {
 

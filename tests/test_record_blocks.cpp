@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "harness.h"
-#include "recfile.h"
-#include "record_fixtures.h"
+#include "records/recfile.h"
+#include "support/harness.h"
+#include "support/record_fixtures.h"
 
 using harness::TempDir;
 

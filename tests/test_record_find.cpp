@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "codec_cp437.h"
-#include "form_script.h"
 #include "grayexp/grayexp.h"
-#include "harness.h"
-#include "module_find.h"
+#include "module/csv.h"
+#include "module/list.h"
 #include "negaexp/negaexp.h"
-#include "record_fixtures.h"
 #include "slidexp/slidexp.h"
+#include "support/form_script.h"
+#include "support/harness.h"
+#include "support/record_fixtures.h"
 
 using harness::Screen;
 using harness::Script;

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "form_script.h"
 #include "grayexp/grayexp.h"
-#include "harness.h"
 #include "negaexp/negaexp.h"
-#include "recfile.h"
-#include "record_fixtures.h"
+#include "records/recfile.h"
 #include "slidexp/slidexp.h"
+#include "support/form_script.h"
+#include "support/harness.h"
+#include "support/record_fixtures.h"
 
 using harness::Script;
 using harness::TempDir;

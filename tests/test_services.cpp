@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 
-#include "harness.h"
-#include "ibmpc.h"
-#include "services.h"
-#include "thelp.h"
-#include "twindow.h"
+#include "support/harness.h"
+#include "window/ibmpc.h"
+#include "window/services.h"
+#include "window/thelp.h"
+#include "window/twindow.h"
 
 using harness::Script;
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "form_script.h"
-#include "harness.h"
-#include "modscreen.h"
-#include "module_cases.h"
+#include "support/form_script.h"
+#include "support/harness.h"
+#include "support/modscreen.h"
+#include "support/module_cases.h"
 
 namespace {
 

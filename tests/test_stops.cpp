@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "form_script.h"
+#include "darkroom/stops.h"
 #include "grayexp/grayexp.h"
-#include "harness.h"
-#include "modscreen.h"
 #include "negaexp/negaexp.h"
 #include "slidexp/slidexp.h"
-#include "stops.h"
+#include "support/form_script.h"
+#include "support/harness.h"
+#include "support/modscreen.h"
 
 namespace {
 

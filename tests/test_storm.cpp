@@ -7,9 +7,9 @@
 #include <random>
 
 #include "grayexp/grayexp.h"
-#include "harness.h"
 #include "negaexp/negaexp.h"
 #include "slidexp/slidexp.h"
+#include "support/harness.h"
 #include "tvl2.h"
 
 using harness::Script;

@@ -9,7 +9,7 @@
 
 #include "codec_cp437.h"
 #include "codec_keys.h"
-#include "ibmpc.h"
+#include "window/ibmpc.h"
 
 namespace {
 

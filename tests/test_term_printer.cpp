@@ -20,8 +20,8 @@
 #include <thread>
 
 #include "grayexp/grayexp.h"
-#include "harness.h"
 #include "printer.h"
+#include "support/harness.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "codec_cp437.h"
 #include "codec_render.h"
-#include "ibmpc.h"
-#include "palette.h"
+#include "window/ibmpc.h"
+#include "window/palette.h"
 
 namespace {
 

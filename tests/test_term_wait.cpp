@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
-#include "keys.h"
+#include "port/keys.h"
+#include "support/harness.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
-#include "ibmpc.h"
-#include "services.h"
+#include "support/harness.h"
+#include "window/ibmpc.h"
+#include "window/services.h"
 
 namespace {
 

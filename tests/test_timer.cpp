@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "bigdigits.h"
-#include "form_script.h"
 #include "grayexp/grayexp.h"
-#include "harness.h"
-#include "modscreen.h"
+#include "module/digits.h"
 #include "negaexp/negaexp.h"
 #include "slidexp/slidexp.h"
-#include "twindow.h"
+#include "support/form_script.h"
+#include "support/harness.h"
+#include "support/modscreen.h"
+#include "window/twindow.h"
 
 namespace {
 

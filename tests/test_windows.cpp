@@ -10,10 +10,10 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "entry.h"
-#include "ibmpc.h"
 #include "script.h"
-#include "twindow.h"
+#include "window/entry.h"
+#include "window/ibmpc.h"
+#include "window/twindow.h"
 
 namespace {
 

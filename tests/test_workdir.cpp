@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "dosfile.h"
-#include "harness.h"
+#include "files/dosfile.h"
+#include "files/workdir.h"
 #include "script.h"
-#include "workdir.h"
+#include "support/harness.h"
 
 namespace {
 

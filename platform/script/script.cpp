@@ -12,7 +12,7 @@
 #include <cstring>
 #include <deque>
 
-#include "backend.h"
+#include "port/backend.h"
 
 namespace script {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "codec_cp437.h"
-#include "keys.h"
+#include "port/keys.h"
 
 namespace {
 

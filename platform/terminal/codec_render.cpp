@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "codec_cp437.h"
-#include "screen.h"
+#include "port/screen.h"
 
 // Terminals known to erase with the current background. GNU screen does
 // only when told to, so "screen" counts only inside tmux, which always does.

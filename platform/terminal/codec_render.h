@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "backend.h"
 #include "codec_charset.h"
+#include "port/backend.h"
 
 struct TermCaps {
     int colors = 16;                  // 16, 8 (bright foreground as bold) or 0 (monochrome)

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "codec_cp437.h"
+#include "port/fdio.h"
 
 namespace {
 
@@ -210,23 +211,17 @@ void begin_job() {
     if (is_command() ? !start_command() : !open_output()) job_lost = true;
 }
 
+// The deadline bounds the wait; the pause keeps a driver that says "ready"
+// at once (the parallel port has no poll) from spinning.
+bool room_before_deadline(int out) {
+    bool room = wait_until(out, POLLOUT, job_deadline);
+    (void)wait_until(-1, 0, std::min(job_deadline, after_ms(RETRY_PAUSE_MS)));
+    return room;
+}
+
 void send(const char* p, std::size_t n) {
-    while (n > 0 && !job_lost) {
-        ssize_t w = write(out_fd, p, n);
-        if (w > 0) {
-            p += w;
-            n -= static_cast<std::size_t>(w);
-        } else if (w < 0 && errno == EINTR) {
-            continue;
-        } else if (w < 0 && errno == EAGAIN) {
-            // The deadline bounds the wait; the pause keeps a driver that
-            // says "ready" at once (the parallel port has no poll) from spinning.
-            if (!wait_until(out_fd, POLLOUT, job_deadline)) job_lost = true;
-            (void)wait_until(-1, 0, std::min(job_deadline, after_ms(RETRY_PAUSE_MS)));
-        } else {
-            job_lost = true;  // the command has ended, the device has gone
-        }
-    }
+    // A failed write: the command has ended, the device has gone, the time is up.
+    if (!job_lost && !write_all(out_fd, p, n, -1, room_before_deadline)) job_lost = true;
 }
 
 void end_job(bool wait) {
@@ -276,8 +271,7 @@ bool spooler_has_default() {
     char buf[256];
     auto until = after_ms(SPOOLER_WAIT_MS);
     while (wait_until(out[0], POLLIN, until)) {
-        ssize_t r = read(out[0], buf, sizeof buf);
-        if (r < 0 && errno == EINTR) continue;
+        long r = read_some(out[0], buf, sizeof buf);
         if (r <= 0) break;
         if (text.size() < 4096) text.append(buf, static_cast<std::size_t>(r));
     }

@@ -17,12 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
 #include "codec_keys.h"
 #include "codec_render.h"
+#include "port/backend.h"
 #include "printer.h"
 #include "tty.h"
-#include "workdir.h"
 
 namespace {
 
@@ -285,9 +284,6 @@ bool be_init() {
         (void)std::fprintf(stderr, "%s: needs a terminal to run in\n", program_invocation_short_name);
         return false;
     }
-    // A user's start: the suite's files are where tvl2.txt is, else in the
-    // suite directory. The headless back end leaves the tests' directories be.
-    if (!enter_work_dir(program_invocation_short_name, stderr)) return false;
     caps = term_caps(term_name, std::getenv("NO_COLOR"), std::getenv("TMUX"));
     caps.charset = locale_charset();
     mouse_ok = caps.mouse && !std::getenv("TORVELA_NOMOUSE");

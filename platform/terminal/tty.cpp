@@ -14,6 +14,8 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "port/fdio.h"
+
 // Defined only in sanitizer builds, by the sanitizer's runtime.
 // The runtime's own name. NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
@@ -55,22 +57,13 @@ void build_restore() {
     append("\x1b[?25h\x1b[?1l\x1b>\x1b[?7h\x1b[?1049l");
 }
 
-void raw_write(const char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = write(fd, p, n);
-        if (w > 0) {
-            p += w;
-            n -= static_cast<std::size_t>(w);
-        } else if (w < 0 && errno == EINTR) {
-            continue;
-        } else if (w < 0 && errno == EAGAIN) {
-            pollfd pf{fd, POLLOUT, 0};
-            if (poll(&pf, 1, 1000) <= 0) return;
-        } else {
-            return;  // the terminal has gone
-        }
-    }
+// A terminal that takes nothing for a second, or has gone, gets no more.
+bool room_within_a_second(int out) {
+    pollfd pf{out, POLLOUT, 0};
+    return poll(&pf, 1, 1000) > 0;
 }
+
+void raw_write(const char* p, std::size_t n) { (void)write_all(fd, p, n, -1, room_within_a_second); }
 
 // Up to three pieces in one write where the terminal takes them whole; what
 // a short write leaves goes out piece by piece.

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "fuzz_util.h"
-#include "thelp.h"
+#include "window/thelp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::enter_scratch_dir();

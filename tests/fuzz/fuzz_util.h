@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ibmpc.h"
 #include "script.h"
-#include "twindow.h"
+#include "window/ibmpc.h"
+#include "window/twindow.h"
 
 namespace fuzz {
 

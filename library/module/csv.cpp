@@ -1,0 +1,114 @@
+// The records of a file as CSV for a spreadsheet or a notebook: RFC 4180
+// (CRLF line ends, a field with a comma or a quote in quotes, quotes doubled),
+// UTF-8, one header line, one line per whole record.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "module/csv.h"
+#include "module/module.h"
+#include "records/recfile.h"
+
+namespace {
+
+struct Export {
+    const ModuleDesc* desc;
+    Utf8Of utf8;
+    FILE* out;
+    std::string head;  // written before the first record, or alone for a file without one
+    bool head_done;
+    std::string line;
+};
+
+bool put(Export& x, const std::string& s) { return std::fwrite(s.data(), 1, s.size(), x.out) == s.size(); }
+
+// A text field up to its NUL, code page 437 turned into UTF-8.
+void add_text(Export& x, const unsigned char* p, int width) {
+    std::string field;
+    bool quote = false;
+    for (int k = 0; k < width - 1 && p[k]; ++k) {
+        char u[4];
+        int n = x.utf8(p[k], u);
+        if (n == 1 && (u[0] == ',' || u[0] == '"' || u[0] == '\r' || u[0] == '\n')) quote = true;
+        if (n == 1 && u[0] == '"') field += '"';
+        field.append(u, static_cast<std::size_t>(n > 0 && n <= 4 ? n : 0));
+    }
+    if (quote) field = '"' + field + '"';
+    x.line += field;
+}
+
+// A number with two decimals as the main form shows it; empty when 0, the
+// record's "not entered".
+void add_number(Export& x, double v) {
+    if (v == 0) return;
+    char num[64];
+    (void)std::snprintf(num, sizeof num, "%.2f", v);
+    x.line += num;
+}
+
+bool add_record(const unsigned char* rec, long, void* ctx) {
+    auto& x = *static_cast<Export*>(ctx);
+    if (!x.head_done) {
+        x.head_done = true;
+        if (!put(x, x.head)) return false;
+    }
+    testprint d{};
+    decode_testprint(rec, d);
+    x.line.clear();
+    add_text(x, rec, REC_ID_BYTES);
+    x.line += ',';
+    add_text(x, rec + 30, 12);
+    x.line += ',';
+    add_number(x, d.time);
+    x.line += ',';
+    x.line += stop[d.fs] + 2;  // "f 5.6": the f-number after "f "
+    x.line += ',';
+    add_number(x, d.ns);
+    x.line += ',';
+    add_number(x, d.ps);
+    x.line += ',';
+    add_number(x, d.mag);
+    char num[64];
+    for (int k = 0; k < x.desc->column_count; ++k) {
+        const RecordColumn& c = x.desc->columns[k];
+        const unsigned char* p = rec + c.offset;
+        x.line += ',';
+        if (c.kind == COLUMN_TEXT) {
+            add_text(x, p, c.width);
+        } else if (c.kind == COLUMN_INT16) {
+            int v = get_i16(p);
+            if (v != 0) {
+                (void)std::snprintf(num, sizeof num, "%d", v);
+                x.line += num;
+            }
+        } else {
+            float v = get_f32(p);
+            if (!(v >= 0.0f && v <= c.max)) v = 0.0f;
+            (void)std::snprintf(num, sizeof num, "%g", static_cast<double>(v));
+            x.line += num;
+        }
+    }
+    x.line += "\r\n";
+    return put(x, x.line);
+}
+
+}  // namespace
+
+int records_csv(const ModuleDesc& desc, const char* path, Utf8Of utf8, FILE* out, FILE* err) {
+    Export x{&desc, utf8, out, {}, false, {}};
+    x.head =
+        "identifier,date,time (s),lens opening (f-number),negative size (in),projection size (in),"
+        "magnification";
+    for (int k = 0; k < desc.column_count; ++k) x.head += std::string(",") + desc.columns[k].name;
+    x.head += "\r\n";
+    long tail = 0;
+    errno = 0;
+    if (each_record(path, false, desc.record_size, add_record, &x, &tail) != 0) {
+        (void)std::fprintf(err, "%s: %s\n", path,
+                           errno ? std::strerror(errno) : "not a readable record file");
+        return 1;
+    }
+    if (!x.head_done) (void)put(x, x.head);
+    if (tail > 0) (void)std::fprintf(err, "%s: %ld bytes after the last whole record ignored\n", path, tail);
+    return 0;
+}

@@ -1,0 +1,212 @@
+// The six entry dialogs every printing module shares. Each opens its pop-up
+// over the main form, takes one value, checks it, stores it in the module's
+// record and rewrites the value's field on the form.
+#include <cstdio>
+#include <cstring>
+
+#include "module/form.h"
+#include "module/module.h"
+#include "module/popup.h"
+#include "window/entry.h"
+#include "window/ibmpc.h"
+#include "window/thelp.h"
+#include "window/twindow.h"
+
+static testprint& rec() { return *mod.desc->record; }
+
+static bool mag_usable(double m) { return m >= 2.0 && m <= 70.0; }
+
+void entry_id() {
+    dialog_keys(2, false);
+    WINDOW* wnd = make_dialog(20, 10, 3, 40, " Negative I.D. Entry ", module_mono());
+    mod.wnd_entry = wnd;
+    if (!wnd) {
+        dialog_keys(3, false);
+        return;
+    }
+    int* sha = show_dialog(wnd);
+    std::memset(mod.ret_neg_iden, 0, 30);  // the field always opens empty
+    wprompt(wnd, 1, 0, " Negative I.D.:");
+    mod.fld = establish_field(wnd, 17, 0, msk_id, mod.ret_neg_iden, 'a');
+    if (mod.fld) field_window(mod.fld, "negid   ", 1, 1);
+    set_help("negid   ", 1, 1);
+    set_cursor_type(CURSOR_NORMAL);
+    mod.c = data_entry(wnd, 1, 1);
+    close_dialog(wnd, sha);
+    dialog_keys(3, false);
+    if (mod.c != F2) {
+        mod.ret_neg_iden[29] = '\0';
+        (void)std::snprintf(rec().neg_iden, 30, "%s", mod.ret_neg_iden);
+    }
+    rewrite_text(mod.wnd_main, ROW_ID, 20, rec().neg_iden);
+}
+
+// Opens one numeric dialog on buf (filled from value) and shows it; null when
+// the window cannot be made.
+static WINDOW* open_number(int x, int w, const char* title, const char* prompt, int col, char* buf,
+                           double value, const char* help, int** sha) {
+    dialog_keys(2, false);
+    WINDOW* wnd = make_dialog(x, 10, 3, w, title, module_mono());
+    mod.wnd_entry = wnd;
+    if (!wnd) {
+        dialog_keys(3, false);
+        return nullptr;
+    }
+    *sha = show_dialog(wnd);
+    fill_number(buf, 10, value);
+    wprompt(wnd, 1, 0, prompt);
+    mod.fld = establish_field(wnd, col, 0, msk_time, buf, 'Z');
+    if (mod.fld) field_window(mod.fld, help, 1, 1);
+    set_help(help, 1, 1);
+    set_cursor_type(CURSOR_NORMAL);
+    return wnd;
+}
+
+void entry_time() {
+    int* sha = nullptr;
+    WINDOW* wnd = open_number(25, 30, " Exposure Time Entry ", " Exposure Time:", 17, mod.exp_time,
+                              rec().time, "time    ", &sha);
+    if (!wnd) return;
+    long v;
+    do {
+        mod.c = data_entry(wnd, 0, 1);
+        v = field_digits(mod.exp_time);
+        if (mod.c != F2) {
+            double t = v / 100.0;
+            if (t < 2.0 || t > 500.0)
+                tvl_error(1);
+            else
+                rec().time = t;
+        }
+    } while (v == 0 && mod.c != F2);
+    close_dialog(wnd, sha);
+    dialog_keys(3, false);
+    if (rec().time != 0) rewrite_number(mod.wnd_main, ROW_TIME, rec().time);
+    // Until a lens opening has been chosen the table has no reference opening.
+    if (mod.fs_entered && rec().time != 0) module_times();
+}
+
+void get_fstop() {
+    dialog_keys(2, true);
+    WINDOW* wnd = make_dialog(30, 5, 10, 20, " Lens Opening ", module_mono());
+    mod.wnd_entry = wnd;
+    if (!wnd) {
+        dialog_keys(3, true);
+        return;
+    }
+    for (int r = 0; r < 8; r++) wprintf(wnd, r < 7 ? "    %s\n" : "    %s", stop[r]);
+    int* sha = show_dialog(wnd);
+    set_help("fstop   ", 1, 1);
+    // A lens opening read from a file is only trusted inside the menu.
+    int start = (rec().fs >= 0 && rec().fs < 8) ? rec().fs + 1 : 1;
+    int s;
+    do s = get_selection(wnd, start, nullptr);
+    while (s < 1 || s > 8);
+    rec().fs = static_cast<short>(s - 1);
+    close_dialog(wnd, sha);
+    dialog_keys(3, true);
+    rewrite_text(mod.wnd_main, ROW_FSTOP, 6, stop[s - 1]);
+    mod.fs_entered = 1;
+    if (rec().time != 0) module_times();
+}
+
+// The size dialogs close only with Enter or F2; returns the field's number.
+static long run_size(WINDOW* wnd, int* sha, const char* buf) {
+    do mod.c = data_entry(wnd, 0, 1);
+    while (mod.c != ENTER && mod.c != F2);
+    close_dialog(wnd, sha);
+    dialog_keys(3, false);
+    return field_digits(buf);
+}
+
+void entry_neg_size() {
+    int* sha = nullptr;
+    WINDOW* wnd = open_number(23, 34, " Negative Size Entry ", " Negative Short Side:", 23, mod.neg_size,
+                              rec().ns, "ngsi    ", &sha);
+    if (!wnd) return;
+    long v = run_size(wnd, sha, mod.neg_size);
+    double n = v / 100.0;
+    mod.new_ns = n;
+    if (mod.c != F2 && v != 0) {
+        if (rec().ps == 0) {
+            rec().ns = n;
+        } else {
+            mod.mag_new = rec().ps / n;
+            if (!mag_usable(mod.mag_new)) {
+                tvl_error(8);
+            } else if (rec().mag == 0) {
+                // No magnification to move the time from: the pair just
+                // completed sets it, as the other two dialogs do.
+                rec().ns = n;
+                rewrite_number(mod.wnd_main, ROW_MAG, mod.mag_new);
+                rec().mag = mod.mag_new;
+            } else if (module_move_mag() == 0) {
+                rec().ns = n;
+                rewrite_number(mod.wnd_main, ROW_MAG, mod.mag_new);
+                rec().mag = mod.mag_new;
+                if (rec().time != 0) module_times();
+            }
+        }
+    }
+    if (rec().ns != 0) rewrite_number(mod.wnd_main, ROW_NS, rec().ns);
+}
+
+void entry_proj_size() {
+    int* sha = nullptr;
+    WINDOW* wnd = open_number(23, 34, " Projection Size Entry ", " Projection Short Side:", 25, mod.proj_size,
+                              rec().ps, "prsi    ", &sha);
+    if (!wnd) return;
+    long v = run_size(wnd, sha, mod.proj_size);
+    double p = v / 100.0;
+    mod.new_ps = p;
+    if (mod.c != F2 && v != 0) {
+        if (rec().ns == 0) {
+            rec().ps = p;
+        } else {
+            mod.mag_new = p / rec().ns;
+            if (!mag_usable(mod.mag_new)) {
+                tvl_error(8);
+            } else if (rec().ps == 0 || rec().mag == 0) {
+                // The first magnification of this negative: the time stays.
+                rec().ps = p;
+                rewrite_number(mod.wnd_main, ROW_MAG, mod.mag_new);
+                rec().mag = mod.mag_new;
+            } else if (module_move_mag() == 0) {
+                rec().ps = p;
+                rewrite_number(mod.wnd_main, ROW_MAG, mod.mag_new);
+                if (rec().time != 0) module_times();
+                rec().mag = mod.mag_new;
+            }
+        }
+    }
+    if (rec().ps != 0) rewrite_number(mod.wnd_main, ROW_PS, rec().ps);
+}
+
+void entry_mag() {
+    int* sha = nullptr;
+    WINDOW* wnd = open_number(23, 34, " Magnification Entry ", " Magnification Factor:", 25, mod.mag_factor,
+                              rec().mag, "magfac  ", &sha);
+    if (!wnd) return;
+    long v = run_size(wnd, sha, mod.mag_factor);
+    double mm = v / 100.0;
+    if (mod.c != F2) {
+        mod.mag_new = mm;
+        if (!mag_usable(mm)) {
+            tvl_error(8);
+        } else if (rec().mag == 0) {
+            if (rec().ns != 0) {
+                rec().ps = mm * rec().ns;
+                rewrite_number(mod.wnd_main, ROW_PS, rec().ps);
+            }
+            rec().mag = mm;
+        } else if (module_move_mag() == 0) {
+            if (rec().ns != 0) {
+                rec().ps = mm * rec().ns;
+                rewrite_number(mod.wnd_main, ROW_PS, rec().ps);
+            }
+            rec().mag = mm;
+            if (rec().time != 0) module_times();
+        }
+    }
+    if (rec().mag != 0) rewrite_number(mod.wnd_main, ROW_MAG, rec().mag);
+}

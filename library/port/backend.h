@@ -1,0 +1,51 @@
+// What the screen layer needs from a back end: the library owns this
+// interface, and each back end under platform/ implements it. Exactly one back
+// end is linked into each executable: the terminal one into the programs, the
+// scripted (headless) one into tests and benchmarks.
+#pragma once
+#include <cstddef>
+
+#include "port/keys.h"
+#include "port/screen.h"
+
+struct Frame {
+    const unsigned short* cells;  // 25 x 80, character low byte, attribute high byte
+    int cur_x, cur_y;             // cursor; a row of 25 or more hides it
+    int cur_shape;                // last set_cursor_type value
+    bool darkroom = false;        // the darkroom palette: what lies around the screen is black too
+};
+
+// Set-up; false (after printing why) when the program cannot run here.
+bool be_init();
+// Shows the frame. Called before every blocking wait, before exec and at exit;
+// only what changed since the last frame needs to go out.
+void be_present(const Frame& f);
+// Keyboard: is a key code waiting (never blocks)? Take it (1..255).
+bool be_key_waiting();
+int be_read_key();
+// Blocks until input arrives (a key or a mouse change). The caller has
+// presented the frame; a back end may repaint it itself (resize).
+void be_wait();
+// The monotonic clock in milliseconds (its zero is arbitrary).
+long long be_clock_ms();
+// As be_wait, but returns after at most ms milliseconds: true when input
+// arrived, false when the time ran out (it may return false sooner).
+bool be_wait_ms(int ms);
+// Mouse: present? Pointer in driver units (8 per cell) and buttons
+// (bit 0 left, bit 1 right) as last reported.
+bool be_mouse_reset();
+void be_mouse_state(int* buttons, int* x, int* y);
+// True when the display counts as the monochrome adapter.
+bool be_monochrome();
+void be_bell();
+// Printer: PC status byte (0x90 = ready) and the untranslated byte stream.
+int be_printer_status();
+void be_printer_write(const void* bytes, std::size_t n);
+// Local calendar date.
+void be_today(int* year, int* month, int* day);
+// Directory of the running program (for finding its siblings), or "" if unknown.
+const char* be_self_dir();
+// Replaces the process by the program at path, no arguments. Returns on failure.
+void be_exec(const char* path);
+// Restores the terminal and ends the process.
+[[noreturn]] void be_exit(int status);

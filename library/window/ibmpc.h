@@ -1,0 +1,58 @@
+// Screen and keyboard access: the 80x25 cell array, the cursor, and keys
+// (with the mouse turned into keys) as PC key codes.
+#pragma once
+
+#include "port/keys.h"
+#include "port/screen.h"
+
+extern int helpkey;         // key that calls helpfunc; 0 = none
+extern void (*helpfunc)();  // registered help display, or null
+extern int helping;         // 1 while helpfunc runs
+extern char attrib;         // attribute used by clear_screen
+
+void cursor(int x, int y);  // row 25 parks the cursor off the screen
+void curr_cursor(int* x, int* y);
+void set_cursor_type(int t);
+void clear_screen();
+int vmode();  // 7 = monochrome, anything else colour
+int scroll_lock();
+void vpoke(int seg, int offset, int cell);
+int vpeek(int seg, int offset);
+// The count cells from offset as one array (a far pointer into the screen),
+// or null unless all of them lie on it.
+unsigned short* vptr(int seg, int offset, int count);
+int get_char();
+// As get_char, but 0 when ms milliseconds pass without a key.
+int get_char_within(int ms);
+// The monotonic clock in milliseconds, for timing by the programs.
+long long clock_ms();
+// Mouse driver reset: -1 (0xFFFF) when a mouse is present, 0 when none.
+int mouse_reset();
+
+// Display adapter detection: driver 7 is the monochrome adapter, 9 a colour one.
+void detect_adapter(int* driver, int* mode);
+
+// "Standard output" of the programs: written like a teletype at the cursor
+// into the cell array; the bell (7) rings the terminal's bell.
+void con_putc(int c);
+void con_puts(const char* s);
+// Raw key read: no help key, no mouse (the editor's acknowledgements).
+int con_getkey();
+// Line input with echo at the cursor, ended by Enter; at most size-1 characters.
+void con_gets(char* buf, int size);
+
+// The state the back end shows: cells (char low byte, attribute high byte),
+// cursor position and shape.
+const unsigned short* screen_cells();
+int cursor_shape();
+// Hands the screen to the back end now, in the display's palette.
+void present_screen();
+// True while the darkroom palette is on (Ctrl-R at any key prompt switches it;
+// TORVELA_DISPLAY=darkroom or normal sets the default; it travels to the next
+// program). A monochrome display shows its own screens either way.
+bool darkroom_display();
+
+// Runs a program's main on the linked back end and ends the process with its result.
+[[noreturn]] void run_program(int (*program_main)());
+// Ends the program: the terminal is restored, the process exits with status.
+[[noreturn]] void sys_exit(int status);
