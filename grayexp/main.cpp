@@ -1,6 +1,7 @@
 #include "codec_cp437.h"
 #include "grayexp/grayexp.h"
 #include "module/csv.h"
+#include "module/logbook.h"
 #include "program/options.h"
 
 static int csv(const char* file, FILE* out, FILE* err) {
@@ -12,6 +13,7 @@ static const Option options[] = {
 };
 
 int main(int argc, char** argv) {
+    log_codec(cp437_utf8);
     run_program(
         argc, argv,
         {"grayexp", "The TORVELA black-and-white enlarger exposure calculator (records in .BWN files).",

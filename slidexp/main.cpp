@@ -1,5 +1,6 @@
 #include "codec_cp437.h"
 #include "module/csv.h"
+#include "module/logbook.h"
 #include "program/options.h"
 #include "slidexp/slidexp.h"
 
@@ -12,6 +13,7 @@ static const Option options[] = {
 };
 
 int main(int argc, char** argv) {
+    log_codec(cp437_utf8);
     run_program(
         argc, argv,
         {"slidexp", "The TORVELA color slide exposure calculator with a filter pack (records in .COS files).",

@@ -6,6 +6,7 @@
 #include "module/file_dialog.h"
 #include "module/find.h"
 #include "module/form.h"
+#include "module/logbook.h"
 #include "module/module.h"
 #include "records/recfile.h"
 #include "window/entry.h"
@@ -68,6 +69,8 @@ void read_file() {
             tvl_error(err);
         } else {
             remember_file();
+            log_file_used(mod.total_file_name);
+            log_note_clear();
             decode_testprint(rec, *desc.record);
             desc.decode_rest(rec + TESTPRINT_BYTES);
             show_record();
@@ -98,10 +101,13 @@ void save_file() {
         char id[REC_ID_BYTES];
         get_text(id, REC_ID_BYTES, rec);
         int err = save_record_file(mod.total_file_name, id, rec, desc.record_size, module_mono());
-        if (err)
+        if (err) {
             tvl_error(err);
-        else
+        } else {
             remember_file();
+            log_file_used(mod.total_file_name);
+            log_saved(rec, desc.record_size);
+        }
     }
     dialog_keys(3, false);
     mod.c = key == F2 ? F6 : key;

@@ -27,8 +27,7 @@ static void add_text(std::string& line, const unsigned char* p, int width, int n
     line.append(static_cast<std::size_t>(n - k), ' ');
 }
 
-// A listed text stops before a bracket, as the main form shows the paper.
-static int bracket_cut(const unsigned char* p, int width) {
+int bracket_cut(const unsigned char* p, int width) {
     int n = 0;
     while (n < width - 1 && p[n] && !(n > 0 && p[n] == '(')) ++n;
     while (n > 0 && p[n - 1] == ' ') --n;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "module/form.h"
+#include "module/logbook.h"
 #include "module/module.h"
 #include "window/ibmpc.h"
 #include "window/program.h"
@@ -75,6 +76,8 @@ static void dispatch(int key) {
     case F8: timer_window(); break;
     case '+': stop_key(1); break;
     case '-': stop_key(-1); break;
+    case 'N':
+    case 'n': note_dialog(); break;
     case UP:
     case DOWN: move_marker(mod.wnd_main, &mod.pointer, key); break;
     default:
@@ -109,6 +112,7 @@ int module_main(const ModuleDesc& desc) {
     helpname[0] = '\0';
     clear_screen();
     if (desc.restore_cursor) set_cursor_type(CURSOR_NORMAL);
+    module_log_close();
     exec_program("TVL2.EXE");
     return 1;
 }

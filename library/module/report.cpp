@@ -1,4 +1,5 @@
 // The printed report (F3) and the blank screen (F4) of every printing module.
+#include "module/logbook.h"
 #include "module/module.h"
 #include "module/report_rows.h"
 #include "window/ibmpc.h"
@@ -14,6 +15,7 @@ void print_values() {
     report_file_line(mod.path_name, mod.file_name, desc.ext);
     report_times(stop, mod.table_time);
     if (desc.report_tail) desc.report_tail();
+    report_note();
     report_end();
 }
 
