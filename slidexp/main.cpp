@@ -1,4 +1,5 @@
 #include "codec_cp437.h"
+#include "log/log_csv.h"
 #include "module/csv.h"
 #include "module/logbook.h"
 #include "program/options.h"
@@ -10,6 +11,7 @@ static int csv(const char* file, FILE* out, FILE* err) {
 
 static const Option options[] = {
     {"--csv", "FILE", "write the records of FILE (a .COS file) to standard output as CSV", csv},
+    {"--log", "[PREFIX]", "write the print log (identifiers starting with PREFIX) to standard output as CSV", log_csv},
 };
 
 int main(int argc, char** argv) {
