@@ -222,3 +222,33 @@ TEST(ModuleLog, TheNoteIsPrintedUnderTheReportOnlyWhenThereIsOne) {
     std::string want = p.substr(0, p.size() - 2) + "\r\n Note: dodge the left, 1/2\f\n";
     EXPECT_EQ(b.r.printer, want);
 }
+
+// F5 on a negative of the record list: its rows, newest first, with the note.
+TEST(ModuleLog, TheRecordListShowsTheLogOfTheMarkedNegative) {
+    TempDir dir;
+    dir.copy_data("tvl2.txt");
+    ASSERT_EQ(harness::run(grayexp::main, three_frames(false).s, dir.path).signal, 0);
+    harness::Script s;
+    s.key(F5).key(ENTER).keys("NEGS").key(F3).key(DOWN, 2).key(F5).snap().key(ESC).key(UP).key(F5).snap();
+    s.key(ESC).key(ESC).key(ESC).key(F2);
+    harness::Run r = harness::run(grayexp::main, s, dir.path);
+    ASSERT_EQ(r.signal, 0);
+    const harness::Screen third = r.screen(0);
+    ASSERT_TRUE(fix::shows(third, " Print Log ")) << third.dump();
+    // Newest first: the exposure with its note, then the save.
+    int exposure = -1, note = -1, save = -1;
+    for (int y = 0; y < 25; ++y) {
+        std::string row = third.row(y);
+        if (row.find(" exposure ") != std::string::npos) exposure = y;
+        if (row.find("Note: sky +1/3, too dark") != std::string::npos) note = y;
+        if (row.find(" save ") != std::string::npos) save = y;
+    }
+    EXPECT_GE(exposure, 0) << third.dump();
+    EXPECT_EQ(note, exposure + 1) << third.dump();
+    EXPECT_EQ(save, note + 1) << third.dump();
+    EXPECT_NE(third.row(save).find(" 10.00 f 8.0 "), std::string::npos) << third.row(save);
+    // The second frame was only saved.
+    const harness::Screen second = r.screen(1);
+    EXPECT_TRUE(fix::shows(second, " save ")) << second.dump();
+    EXPECT_FALSE(fix::shows(second, " exposure ")) << second.dump();
+}

@@ -169,7 +169,12 @@ bool log_migrate(PrintLog& log, int target, std::string& why) {
     return ok;
 }
 
-bool log_open(PrintLog& log, const char* path, std::string& why) {
+namespace {
+
+// One try at opening; *busy when another instance held the file at a moment
+// where SQLite does not wait (a log being made or turned to WAL).
+bool open_once(PrintLog& log, const char* path, std::string& why, bool* busy) {
+    *busy = false;
     if (!open_db(log, path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why)) return false;
     // Read before anything is written: a damaged file or a newer schema is
     // left as it is.
@@ -201,8 +206,24 @@ bool log_open(PrintLog& log, const char* path, std::string& why) {
         ok = exec(log.db, "BEGIN IMMEDIATE; COMMIT", why);
         if (!ok) why = reason(log.db, sqlite3_errcode(log.db));
     }
-    if (!ok) log_close(log);
+    if (!ok) {
+        int rc = log.db ? sqlite3_errcode(log.db) : SQLITE_OK;
+        *busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED || why == "database is locked";
+        log_close(log);
+    }
     return ok;
+}
+
+}  // namespace
+
+bool log_open(PrintLog& log, const char* path, std::string& why) {
+    // Retried for as long as a writer would wait for the other's transaction.
+    for (int waited = 0;; waited += 20) {
+        bool busy = false;
+        if (open_once(log, path, why, &busy)) return true;
+        if (!busy || waited >= LOG_BUSY_MS) return false;
+        sqlite3_sleep(20);
+    }
 }
 
 bool log_open_read(PrintLog& log, const char* path, std::string& why) {

@@ -10,9 +10,6 @@ constexpr int LIST_LINE = LIST_W - 2;  // characters of one line
 // Records a list holds at most: the first ones of a larger file are listed.
 constexpr long LIST_MAX = 200000;
 
-// The length of a text field as the paper menu shows it: up to its NUL, cut
-// before a bracket after its first character, without the blanks before it.
-int bracket_cut(const unsigned char* p, int width);
 // One list line of a record: identifier, date, time, lens opening, then the
 // module's listed columns; at most LIST_LINE characters, NUL-ended.
 void list_line(const ModuleDesc& desc, const unsigned char* rec, char out[LIST_LINE + 1]);

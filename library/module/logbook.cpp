@@ -9,8 +9,8 @@
 #include <map>
 
 #include "files/dosfile.h"
-#include "module/list.h"
 #include "module/module.h"
+#include "records/paper_name.h"
 #include "records/recfile.h"
 
 char log_note[LOG_NOTE + 1];
@@ -165,13 +165,16 @@ void module_log_close() {
     usable = false;
 }
 
-void log_file_used(const char* dos_name) {
+std::string log_host_path(const char* dos_name) {
     char host[PATH_MAX];
-    if (!dos_path(dos_name, host, sizeof host)) return;
+    if (!dos_path(dos_name, host, sizeof host)) return "";
     char* full = realpath(host, nullptr);
-    current_file = full ? full : host;
+    std::string path = full ? full : host;
     std::free(full);
+    return path;
 }
+
+void log_file_used(const char* dos_name) { current_file = log_host_path(dos_name); }
 
 void log_saved(const unsigned char* rec, int recsize) {
     LogRow r = working_row(LOG_SAVE, rec, recsize);

@@ -20,6 +20,9 @@ PrintLog* module_log();
 // Exit: the log closed, so its WAL is folded back into the file.
 void module_log_close();
 
+// The host path of a data file named by its DOS name, as the log keeps it.
+std::string log_host_path(const char* dos_name);
+
 // After a successful read or save: the data file the working negative
 // belongs to from now on. dos_name is the file's DOS name.
 void log_file_used(const char* dos_name);
