@@ -8,6 +8,7 @@
 #include "module/form.h"
 #include "module/logbook.h"
 #include "module/module.h"
+#include "module/units.h"
 #include "records/recfile.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
@@ -37,9 +38,9 @@ static void show_record() {
     clear_value(ROW_FSTOP, 6);
     wprintf(mod.wnd_main, "%s", stop[d.fs]);
     clear_value(ROW_NS, 6);
-    wprintf(mod.wnd_main, "%3.2f", d.ns);
+    wprintf(mod.wnd_main, "%3.2f", size_shown(d.ns));
     clear_value(ROW_PS, 6);
-    wprintf(mod.wnd_main, "%3.2f", d.ps);
+    wprintf(mod.wnd_main, "%3.2f", size_shown(d.ps));
     clear_value(ROW_MAG, 6);
     wprintf(mod.wnd_main, "%3.2f", d.mag);
     if (mod.desc->show_rest) mod.desc->show_rest();

@@ -1,6 +1,7 @@
 // The printed report (F3) and the blank screen (F4) of every printing module.
 #include "module/logbook.h"
 #include "module/module.h"
+#include "module/units.h"
 #include "module/report_rows.h"
 #include "window/ibmpc.h"
 #include "window/twindow.h"
@@ -9,8 +10,8 @@ void print_values() {
     const ModuleDesc& desc = *mod.desc;
     const testprint& d = *desc.record;
     if (!wait_for_printer(tvl_error)) return;  // given up with F2: nothing printed
-    report_head(desc.report_title, d.date, d.neg_iden, d.time, stop[d.fs >= 0 && d.fs <= 7 ? d.fs : 0], d.ns,
-                d.ps, d.mag);
+    report_head(desc.report_title, d.date, d.neg_iden, d.time, stop[d.fs >= 0 && d.fs <= 7 ? d.fs : 0],
+                size_shown(d.ns), size_shown(d.ps), d.mag, sizes_in_cm() ? " cm" : "");
     if (desc.report_values) desc.report_values();
     report_file_line(mod.path_name, mod.file_name, desc.ext);
     report_times(stop, mod.table_time);
