@@ -11,7 +11,8 @@ static int csv(const char* file, FILE* out, FILE* err) {
 
 static const Option options[] = {
     {"--csv", "FILE", "write the records of FILE (a .CNG file) to standard output as CSV", csv},
-    {"--log", "[PREFIX]", "write the print log (identifiers starting with PREFIX) to standard output as CSV", log_csv},
+    {"--log", "[PREFIX]", "write the print log (identifiers starting with PREFIX) to standard output as CSV",
+     log_csv},
 };
 
 int main(int argc, char** argv) {

@@ -252,3 +252,32 @@ TEST(ModuleLog, TheRecordListShowsTheLogOfTheMarkedNegative) {
     EXPECT_TRUE(fix::shows(second, " save ")) << second.dump();
     EXPECT_FALSE(fix::shows(second, " exposure ")) << second.dump();
 }
+
+// Only an exposure that ran to its end is logged; a strip timed to its last
+// step is one row with its total and steps.
+TEST(ModuleLog, ExposuresStoppedEarlyAreNotLoggedAndAStripIsOneRow) {
+    TempDir dir;
+    dir.copy_data("tvl2.txt");
+    Form f;
+    ident(f, "STRIP 1");
+    f.time("01000").fstop(0, 4);
+    f.key(F8).key(' ');
+    f.s.wait(4000);
+    f.key(ESC);  // stopped after 4 of 10 seconds
+    f.key(F7).key(F8);
+    for (int step = 0; step < 7; ++step) {
+        f.key(' ');
+        f.s.wait(20000);
+    }
+    f.key(ESC).key(ESC).key(F2);
+    harness::Run r = harness::run(grayexp::main, f.s, dir.path);
+    ASSERT_EQ(r.signal, 0);
+    EXPECT_FALSE(r.r.ran_out) << r.final_screen().dump();
+    std::vector<csvr::Record> recs = log_of(dir);
+    ASSERT_EQ(recs.size(), 2u) << "the stopped exposure is not in the log";
+    EXPECT_EQ(recs[1][col(recs, "what")], "strip");
+    EXPECT_EQ(recs[1][col(recs, "steps")], "7");
+    // Seven steps of 1/3 stop around 10 s: the longest strip gets the top
+    // step's total, 10 x 2^(3/3) = 20 s.
+    EXPECT_NEAR(std::stod(recs[1][col(recs, "time (s)")]), 20.0, 0.02);
+}

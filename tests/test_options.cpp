@@ -162,12 +162,8 @@ TEST(Options, AnOptionalValueIsTakenWhenGivenAndLeftOutOtherwise) {
         const char* value;  // what the option got, "" when it did not run (its status: 7)
     };
     const Case cases[] = {
-        {{"--log"}, 7, "(null)"},
-        {{"--log", "ROLL"}, 7, "ROLL"},
-        {{"--log=ROLL 7"}, 7, "ROLL 7"},
-        {{"--log="}, 7, ""},
-        {{"--log", "--bogus"}, 2, ""},
-        {{"--log", "A", "B"}, 2, ""},
+        {{"--log"}, 7, "(null)"}, {{"--log", "ROLL"}, 7, "ROLL"}, {{"--log=ROLL 7"}, 7, "ROLL 7"},
+        {{"--log="}, 7, ""},      {{"--log", "--bogus"}, 2, ""},  {{"--log", "A", "B"}, 2, ""},
     };
     for (const Case& c : cases) {
         csv_value.clear();

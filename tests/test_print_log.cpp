@@ -138,9 +138,9 @@ TEST(PrintLog, ForeignKeysHoldEveryEventToItsNegative) {
     std::string why;
     ASSERT_TRUE(log_open(log, dir.file("torvela.db").c_str(), why)) << why;
     char* msg = nullptr;
-    int rc = sqlite3_exec(log.db,
-                          "INSERT INTO event (negative, at, kind, module) VALUES (999, 'x', 'save', 'grayexp')",
-                          nullptr, nullptr, &msg);
+    int rc = sqlite3_exec(
+        log.db, "INSERT INTO event (negative, at, kind, module) VALUES (999, 'x', 'save', 'grayexp')",
+        nullptr, nullptr, &msg);
     sqlite3_free(msg);
     EXPECT_EQ(rc, SQLITE_CONSTRAINT) << "an event of no negative was taken";
     log_close(log);
@@ -201,7 +201,8 @@ TEST(PrintLog, ADamagedFileOrANewerSchemaIsRefusedAndLeftAlone) {
         } else {
             sqlite3* db = nullptr;
             ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-            ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE future (x); PRAGMA user_version = 99", nullptr, nullptr, nullptr),
+            ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE future (x); PRAGMA user_version = 99", nullptr, nullptr,
+                                   nullptr),
                       SQLITE_OK);
             sqlite3_close(db);
         }

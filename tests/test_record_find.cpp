@@ -342,9 +342,9 @@ TEST(Csv, ColourModulesWriteTheirFilterValues) {
         "identifier,date,date (ISO 8601),time (s),lens opening (f-number),negative size (in),"
         "projection size (in),magnification";
     CsvRun s = csv(slidexp::desc, dir.file("S.COS"));
-    EXPECT_EQ(
-        s.out,
-        common + ",yellow,cyan,magenta,red,green,blue\r\nX1,01 JAN 1990,1990-01-01,12.50,8.0,,,,10,20,30,0,5,0\r\n");
+    EXPECT_EQ(s.out, common +
+                         ",yellow,cyan,magenta,red,green,blue\r\nX1,01 JAN "
+                         "1990,1990-01-01,12.50,8.0,,,,10,20,30,0,5,0\r\n");
     CsvRun n = csv(negaexp::desc, dir.file("N.CNG"));
     EXPECT_EQ(n.out, common + ",yellow,magenta,cyan\r\nX1,01 JAN 1990,1990-01-01,12.50,8.0,,,,150,20,7\r\n");
 }
@@ -393,10 +393,12 @@ TEST(Csv, TheDateTextAgainInIso8601) {
         const char* iso;
     };
     const Case cases[] = {
-        {"25 DEC 2026", "2026-12-25"}, {"01 jan 1990", "1990-01-01"}, {"29 FEB 2024", "2024-02-29"},
-        {"29 FEB 2023", ""},           {"29 FEB 1900", ""},           {"29 FEB 2000", "2000-02-29"},
-        {"31 APR 1993", ""},           {"00 MAY 1993", ""},           {"12 XYZ 1993", ""},
-        {"", ""},                      {"8 APR 1993X", ""},           {" 8 APR 1993", "1993-04-08"},
+        {"25 DEC 2026", "2026-12-25"}, {"01 jan 1990", "1990-01-01"},
+        {"29 FEB 2024", "2024-02-29"}, {"29 FEB 2023", ""},
+        {"29 FEB 1900", ""},           {"29 FEB 2000", "2000-02-29"},
+        {"31 APR 1993", ""},           {"00 MAY 1993", ""},
+        {"12 XYZ 1993", ""},           {"", ""},
+        {"8 APR 1993X", ""},           {" 8 APR 1993", "1993-04-08"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -405,6 +407,7 @@ TEST(Csv, TheDateTextAgainInIso8601) {
         dir.write("ROLL.BWN", fix::bwn(b));
         CsvRun r = csv(grayexp::desc, dir.file("ROLL.BWN"));
         std::string line = r.out.substr(BW_HEAD.size());
-        EXPECT_EQ(line.rfind("D," + std::string(c.text) + "," + c.iso + ",10.00,", 0), 0u) << c.text << ": " << line;
+        EXPECT_EQ(line.rfind("D," + std::string(c.text) + "," + c.iso + ",10.00,", 0), 0u)
+            << c.text << ": " << line;
     }
 }

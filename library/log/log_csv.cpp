@@ -69,7 +69,7 @@ int log_csv(const char* prefix, FILE* out, FILE* err) {
     std::string dir = work_dir();
     std::string path = (dir.empty() ? std::string(".") : dir) + "/" + LOG_FILE;
     std::vector<LogRow> rows;
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) == 0) {
         PrintLog log;
         std::string why;

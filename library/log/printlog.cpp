@@ -88,12 +88,16 @@ struct Stmt {
     ~Stmt() { sqlite3_finalize(st); }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
-    void text(int k, const std::string& s) { sqlite3_bind_text(st, k, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT); }
+    void text(int k, const std::string& s) {
+        sqlite3_bind_text(st, k, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
     void real(int k, double v) { sqlite3_bind_double(st, k, v); }
     void num(int k, long long v) { sqlite3_bind_int64(st, k, v); }
     std::string col_text(int k) {
         const unsigned char* p = sqlite3_column_text(st, k);
-        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, k))) : "";
+        return p ? std::string(reinterpret_cast<const char*>(p),
+                               static_cast<std::size_t>(sqlite3_column_bytes(st, k)))
+                 : "";
     }
 };
 
@@ -119,7 +123,9 @@ std::vector<LogRow> read_rows(Stmt& s) {
         r.file = s.col_text(4);
         r.session = s.col_text(5);
         r.ident = s.col_text(6);
-        r.position = sqlite3_column_type(s.st, 7) == SQLITE_NULL ? -1 : static_cast<long>(sqlite3_column_int64(s.st, 7));
+        r.position = sqlite3_column_type(s.st, 7) == SQLITE_NULL
+                         ? -1
+                         : static_cast<long>(sqlite3_column_int64(s.st, 7));
         r.time = sqlite3_column_double(s.st, 8);
         r.lens = s.col_text(9);
         r.ns = sqlite3_column_double(s.st, 10);
@@ -251,7 +257,8 @@ std::string log_now() {
     char sign = off < 0 ? '-' : '+';
     if (off < 0) off = -off;
     (void)std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", tm.tm_year + 1900,
-                        tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, sign, off / 60, off % 60);
+                        tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, sign, off / 60,
+                        off % 60);
     return text;
 }
 
@@ -296,13 +303,16 @@ bool log_add(PrintLog& log, LogRow& row, std::string& why) {
         ev.num(19, row.amount);
         ev.num(20, row.steps);
         if (!row.record.empty())
-            sqlite3_bind_blob(ev.st, 21, row.record.data(), static_cast<int>(row.record.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(ev.st, 21, row.record.data(), static_cast<int>(row.record.size()),
+                              SQLITE_TRANSIENT);
         ev.text(22, row.note);
         ok = ev.st && sqlite3_step(ev.st) == SQLITE_DONE && sqlite3_changes(log.db) == 1;
         if (ok) row.id = sqlite3_last_insert_rowid(log.db);
     }
-    if (ok) ok = exec(log.db, "COMMIT", why);
-    else why = reason(log.db, sqlite3_errcode(log.db));
+    if (ok)
+        ok = exec(log.db, "COMMIT", why);
+    else
+        why = reason(log.db, sqlite3_errcode(log.db));
     if (!ok) (void)sqlite3_exec(log.db, "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
 }
@@ -334,8 +344,10 @@ bool log_adopt(PrintLog& log, const std::string& session, const std::string& fil
         del.text(2, ident);
         ok = del.st && sqlite3_step(del.st) == SQLITE_DONE;
     }
-    if (ok) ok = exec(log.db, "COMMIT", why);
-    else why = reason(log.db, sqlite3_errcode(log.db));
+    if (ok)
+        ok = exec(log.db, "COMMIT", why);
+    else
+        why = reason(log.db, sqlite3_errcode(log.db));
     if (!ok) (void)sqlite3_exec(log.db, "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
 }

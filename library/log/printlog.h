@@ -19,8 +19,8 @@ enum LogKind { LOG_SAVE, LOG_EXPOSURE, LOG_STRIP, LOG_CAST };
 // One row of the log. A negative is its data file and identifier once it has
 // been read or saved, else its identifier within one run (session).
 struct LogRow {
-    long long id = 0;   // row number, in the order written (set when read back)
-    std::string when;   // local time, ISO 8601 with its offset: 2026-12-25T21:04:05+01:00
+    long long id = 0;  // row number, in the order written (set when read back)
+    std::string when;  // local time, ISO 8601 with its offset: 2026-12-25T21:04:05+01:00
     int kind = LOG_SAVE;
     std::string module;   // "grayexp"
     std::string file;     // host path of the data file, "" when none yet
@@ -37,9 +37,9 @@ struct LogRow {
     std::string before_pack;
     std::string cast;
     int amount = 0;
-    int steps = 0;          // a test strip: its steps, time is their total
-    std::string note;       // up to LOG_NOTE characters
-    std::string record;     // a save: the record's bytes as written
+    int steps = 0;       // a test strip: its steps, time is their total
+    std::string note;    // up to LOG_NOTE characters
+    std::string record;  // a save: the record's bytes as written
 };
 constexpr int LOG_NOTE = 60;
 
@@ -70,8 +70,8 @@ bool log_migrate(PrintLog& log, int target, std::string& why);
 bool log_add(PrintLog& log, LogRow& row, std::string& why);
 // After a save: the run's rows of this identifier belong to the file's
 // negative from now on.
-bool log_adopt(PrintLog& log, const std::string& session, const std::string& file,
-               const std::string& ident, std::string& why);
+bool log_adopt(PrintLog& log, const std::string& session, const std::string& file, const std::string& ident,
+               std::string& why);
 
 // The rows of one negative (file and identifier, or session and identifier),
 // newest first.

@@ -123,7 +123,8 @@ bool add_record(const unsigned char* rec, long, void* ctx) {
 int records_csv(const ModuleDesc& desc, const char* path, Utf8Of utf8, FILE* out, FILE* err) {
     Export x{&desc, utf8, out, {}, false, {}};
     x.head =
-        "identifier,date,date (ISO 8601),time (s),lens opening (f-number),negative size (in),projection size (in),"
+        "identifier,date,date (ISO 8601),time (s),lens opening (f-number),negative size (in),projection size "
+        "(in),"
         "magnification";
     for (int k = 0; k < desc.column_count; ++k) x.head += std::string(",") + desc.columns[k].name;
     x.head += "\r\n";

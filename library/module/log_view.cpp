@@ -35,7 +35,8 @@ void add_lines(const LogRow& r, std::vector<std::string>& out) {
     char num[32];
     (void)std::snprintf(num, sizeof num, "%6.2f", r.time);
     std::string material = !r.pack.empty() ? r.pack : r.paper + (r.grade.empty() ? "" : " " + r.grade);
-    std::string line = fit(when, 16) + " " + fit(what, 10) + " " + num + " " + fit(r.lens, 6) + " " + material;
+    std::string line =
+        fit(when, 16) + " " + fit(what, 10) + " " + num + " " + fit(r.lens, 6) + " " + material;
     out.push_back(screen_text(line));
     if (!r.note.empty()) out.push_back(screen_text("      Note: " + r.note));
 }

@@ -41,7 +41,8 @@ std::string pack_text(const unsigned char* rec) {
         float v = get_f32(rec + c.offset);
         if (!(v >= 0.0f && v <= c.max)) v = 0.0f;
         char num[16];
-        (void)std::snprintf(num, sizeof num, "%s%c%.0f", pack.empty() ? "" : " ", c.tag, static_cast<double>(v));
+        (void)std::snprintf(num, sizeof num, "%s%c%.0f", pack.empty() ? "" : " ", c.tag,
+                            static_cast<double>(v));
         pack += num;
     }
     return pack;
@@ -72,7 +73,8 @@ LogRow working_row(int kind, const unsigned char* rec, int recsize) {
         (texts++ == 0 ? r.paper : r.grade) = log_text(s.c_str(), s.size());
     }
     r.pack = pack_text(rec);
-    if (kind == LOG_SAVE) r.record.assign(reinterpret_cast<const char*>(rec), static_cast<std::size_t>(recsize));
+    if (kind == LOG_SAVE)
+        r.record.assign(reinterpret_cast<const char*>(rec), static_cast<std::size_t>(recsize));
     if (note_pending) r.note = log_text(log_note, LOG_NOTE);
     return r;
 }
@@ -129,7 +131,8 @@ std::string screen_text(const std::string& utf8) {
         for (int c = 128; c < 256; ++c) {
             char u[4];
             int n = utf8_of(static_cast<unsigned char>(c), u);
-            if (n > 0 && n <= 4) back.emplace(std::string(u, static_cast<std::size_t>(n)), static_cast<char>(c));
+            if (n > 0 && n <= 4)
+                back.emplace(std::string(u, static_cast<std::size_t>(n)), static_cast<char>(c));
         }
     }
     std::string out;
@@ -155,7 +158,9 @@ PrintLog* module_log() {
         session = num + log_now();
         std::string why;
         usable = log_open(the_log, LOG_FILE, why);
-        if (!usable) module_message((std::string("Print log not kept: ") + LOG_FILE + " " + why).substr(0, 70).c_str());
+        if (!usable)
+            module_message(
+                (std::string("Print log not kept: ") + LOG_FILE + " " + why).substr(0, 70).c_str());
     }
     return usable ? &the_log : nullptr;
 }

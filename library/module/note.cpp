@@ -15,8 +15,7 @@
 namespace {
 
 // 60 placeholders: the longest note the log keeps.
-constexpr char msk_note[LOG_NOTE + 1] =
-    "____________________________________________________________";
+constexpr char msk_note[LOG_NOTE + 1] = "____________________________________________________________";
 static_assert(sizeof msk_note == LOG_NOTE + 1);
 
 // The entry buffer of the dialog: written by note_dialog and its field.

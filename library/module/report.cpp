@@ -1,8 +1,8 @@
 // The printed report (F3) and the blank screen (F4) of every printing module.
 #include "module/logbook.h"
 #include "module/module.h"
-#include "module/units.h"
 #include "module/report_rows.h"
+#include "module/units.h"
 #include "window/ibmpc.h"
 #include "window/twindow.h"
 
