@@ -220,7 +220,8 @@ int error_program() {
     const Module& m = *program_module;
     module_setup(*m.desc);
     load_help(m.help_file);
-    detect_adapter(&mod.graphdriver, &mod.graphmode);
+    int mode = 0;  // the adapter's mode: no printing module uses it
+    detect_adapter(&mod.graphdriver, &mode);
     bool mono = module_mono();
     mod.wnd_main = form_window(m.title, mono);
     function_key(1, 1, "  HELP");
@@ -347,7 +348,8 @@ TEST_P(ErrorWindow, OverTheRealMainScreenRestoresItCellForCell) {
 // snapped after each group.
 int fkey_program() {
     module_setup(*program_module->desc);
-    detect_adapter(&mod.graphdriver, &mod.graphmode);
+    int mode = 0;  // the adapter's mode: no printing module uses it
+    detect_adapter(&mod.graphdriver, &mode);
     clear_screen();
     function_key(1, 1, "  HELP");
     function_key(1, 3, " PRINT");
