@@ -6,7 +6,6 @@
 #include "module/module.h"
 #include "records/recfile.h"
 #include "state.h"
-#include "window/twindow.h"
 
 namespace grayexp {
 

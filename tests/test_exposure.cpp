@@ -1,4 +1,4 @@
-// The exposure dial of both printing modules: the time of every lens opening,
+// The exposure dial of the printing modules: the time of every lens opening,
 // the time moved by a change of magnification, paper speed or filter pack,
 // and what the user sees of it (two printed decimals, error 9).
 #include <gtest/gtest.h>
