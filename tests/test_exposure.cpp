@@ -293,6 +293,7 @@ struct Outcome {
     std::string field() const { return trim(run.final_screen().text(28, 7, 10)); }
     std::vector<std::string> times() const {  // the eight rows of the times window
         std::vector<std::string> out;
+        out.reserve(8);
         for (int r = 0; r < 8; ++r) out.push_back(trim(run.final_screen().text(70, 2 + r, 6)));
         return out;
     }

@@ -392,7 +392,7 @@ TEST_P(FunctionKeys, StatesCreateHideShowAndDelete) {
     };
     Screen all = run.screen(0);
     SCOPED_TRACE(all.dump());
-    for (auto& k : {f1, f3, f5}) modscreen::expect_fkey(all, k, 0x4F);
+    for (const auto& k : {f1, f3, f5}) modscreen::expect_fkey(all, k, 0x4F);
     expect_right_of_f5(all);
     Screen hidden = run.screen(1);
     EXPECT_EQ(hidden.text(0, 23, 33), padded("", 33)) << hidden.dump();  // F1 deleted, F3 hidden

@@ -80,17 +80,17 @@ int scroll_lock() { return 0; }
 
 // Both segments address the one screen; offsets outside it are ignored, so
 // no caller can write past the array.
-void vpoke(int, int offset, int cell) {
+void vpoke(int /*segment*/, int offset, int cell) {
     if (offset < 0 || offset / 2 >= SCREEN_ROWS * SCREEN_COLS) return;
     cells[offset / 2] = static_cast<unsigned short>(cell);
 }
 
-int vpeek(int, int offset) {
+int vpeek(int /*segment*/, int offset) {
     if (offset < 0 || offset / 2 >= SCREEN_ROWS * SCREEN_COLS) return 0;
     return cells[offset / 2];
 }
 
-unsigned short* vptr(int, int offset, int count) {
+unsigned short* vptr(int /*segment*/, int offset, int count) {
     if (offset < 0 || offset % 2 || count < 0 || offset / 2 + count > SCREEN_ROWS * SCREEN_COLS)
         return nullptr;
     return &cells[offset / 2];

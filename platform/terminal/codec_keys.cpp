@@ -366,7 +366,7 @@ void run(KeyDecoder& d, bool at_end, std::vector<KeyEvent>& out) {
             pos += skip_sequence(d.held, pos, d.skipping);
             continue;
         }
-        auto* p = reinterpret_cast<const unsigned char*>(d.held.data()) + pos;
+        const auto* p = reinterpret_cast<const unsigned char*>(d.held.data()) + pos;
         Parsed r = parse(p, static_cast<int>(d.held.size() - pos), at_end, d.skipping, d.charset);
         if (r.used == 0) break;
         deliver(d, r, out);
