@@ -2,6 +2,7 @@
 #include "records.h"
 
 #include "module/file_dialog.h"
+#include "module/files.h"
 #include "module/form.h"
 #include "module/module.h"
 #include "records/recfile.h"

@@ -8,6 +8,7 @@
 #include "module/form.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/services.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
 #include "window/twindow.h"

@@ -9,6 +9,7 @@
 #include "module/form.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/services.h"
 #include "state.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"

@@ -15,6 +15,7 @@
 #include "grayexp/state.h"
 #include "module/form.h"
 #include "module/module.h"
+#include "module/services.h"
 #include "slidexp/filter.h"
 #include "slidexp/slidexp.h"
 #include "slidexp/state.h"

@@ -9,6 +9,8 @@
 
 #include "module/form.h"
 #include "module/module.h"
+#include "module/report.h"
+#include "module/services.h"
 #include "support/harness.h"
 #include "support/modscreen.h"
 #include "support/module_cases.h"

@@ -1,12 +1,15 @@
 // The six entry dialogs every printing module shares. Each opens its pop-up
 // over the main form, takes one value, checks it, stores it in the module's
 // record and rewrites the value's field on the form.
+#include "module/dialogs.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "module/form.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/services.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
 #include "window/thelp.h"

@@ -10,6 +10,7 @@
 #include "module/list.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/services.h"
 #include "records/recfile.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"

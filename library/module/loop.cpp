@@ -2,8 +2,14 @@
 // command loop with its selection marker, and the hand-over to the launcher.
 #include <cstdio>
 
+#include "module/dialogs.h"
+#include "module/files.h"
 #include "module/form.h"
 #include "module/module.h"
+#include "module/report.h"
+#include "module/services.h"
+#include "module/strip.h"
+#include "module/timer.h"
 #include "window/ibmpc.h"
 #include "window/program.h"
 #include "window/services.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "module/report.h"
 #include "support/harness.h"
 
 namespace modscreen {
