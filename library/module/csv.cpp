@@ -69,7 +69,7 @@ void add_iso_date(Export& x, const unsigned char* p, int width) {
     x.line += iso;
 }
 
-bool add_record(const unsigned char* rec, long, void* ctx) {
+bool add_record(const unsigned char* rec, long /*index*/, void* ctx) {
     auto& x = *static_cast<Export*>(ctx);
     if (!x.head_done) {
         x.head_done = true;

@@ -8,6 +8,7 @@
 #include "module/logbook.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/services.h"
 #include "records/recfile.h"
 #include "window/ibmpc.h"
 #include "window/services.h"

@@ -10,6 +10,7 @@
 
 #include "files/dosfile.h"
 #include "module/module.h"
+#include "module/services.h"
 #include "records/paper_name.h"
 #include "records/recfile.h"
 

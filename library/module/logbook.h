@@ -46,11 +46,7 @@ void log_cast(const LogBefore& before, const char* cast, int amount);
 // The note of the working negative: kept with the next row written, printed
 // on the report while it stands; emptied when another record is read.
 extern char log_note[LOG_NOTE + 1];
-// The note key of the main form: a one-line dialog for the note.
-void note_dialog();
 // A note typed: kept with the next row written.
 void log_note_taken();
 // Another record read: its note is not the working one's.
 void log_note_clear();
-// The report's note line, only when there is a note.
-void report_note();

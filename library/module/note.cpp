@@ -5,8 +5,10 @@
 
 #include "module/logbook.h"
 #include "module/module.h"
+#include "module/note.h"
 #include "module/popup.h"
 #include "module/report_rows.h"
+#include "module/services.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
 #include "window/thelp.h"
@@ -34,8 +36,8 @@ void note_dialog() {
     int* sha = show_dialog(wnd);
     (void)std::snprintf(note_buf, sizeof note_buf, "%s", log_note);
     wprompt(wnd, 1, 0, " Note:");
-    mod.fld = establish_field(wnd, 8, 0, msk_note, note_buf, 'a');
-    if (mod.fld) field_window(mod.fld, "note    ", 1, 1);
+    FIELD* fld = establish_field(wnd, 8, 0, msk_note, note_buf, 'a');
+    if (fld) field_window(fld, "note    ", 1, 1);
     set_help("note    ", 1, 1);
     set_cursor_type(CURSOR_NORMAL);
     int key = data_entry(wnd, 1, 1);

@@ -1,7 +1,11 @@
 // The printed report (F3) and the blank screen (F4) of every printing module.
+#include "module/report.h"
+
 #include "module/logbook.h"
 #include "module/module.h"
+#include "module/note.h"
 #include "module/report_rows.h"
+#include "module/services.h"
 #include "module/units.h"
 #include "window/ibmpc.h"
 #include "window/twindow.h"
