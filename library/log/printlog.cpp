@@ -262,20 +262,38 @@ std::string log_now() {
     return text;
 }
 
+namespace {
+
+// The negative a row belongs to, made when it is new.
+bool add_negative(sqlite3* db, const std::string& file, const std::string& session,
+                  const std::string& ident) {
+    Stmt neg(db, "INSERT OR IGNORE INTO negative (file, session, ident) VALUES (?1, ?2, ?3)");
+    neg.text(1, file);
+    neg.text(2, session);
+    neg.text(3, ident);
+    return neg.st && sqlite3_step(neg.st) == SQLITE_DONE;
+}
+
+// The end of a write transaction: committed when every step went well,
+// otherwise rolled back with the reason.
+bool finish(sqlite3* db, bool ok, std::string& why) {
+    if (ok)
+        ok = exec(db, "COMMIT", why);
+    else
+        why = reason(db, sqlite3_errcode(db));
+    if (!ok) (void)sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+}  // namespace
+
 bool log_add(PrintLog& log, LogRow& row, std::string& why) {
     if (!log.db) return false;
     if (row.when.empty()) row.when = log_now();
     if (row.note.size() > static_cast<std::size_t>(LOG_NOTE)) row.note.resize(LOG_NOTE);
     const std::string session = row.file.empty() ? row.session : "";
     if (!exec(log.db, "BEGIN IMMEDIATE", why)) return false;
-    bool ok;
-    {
-        Stmt neg(log.db, "INSERT OR IGNORE INTO negative (file, session, ident) VALUES (?1, ?2, ?3)");
-        neg.text(1, row.file);
-        neg.text(2, session);
-        neg.text(3, row.ident);
-        ok = neg.st && sqlite3_step(neg.st) == SQLITE_DONE;
-    }
+    bool ok = add_negative(log.db, row.file, session, row.ident);
     if (ok) {
         Stmt ev(log.db,
                 "INSERT INTO event (negative, at, kind, module, position, time, lens, ns, ps, mag, paper,"
@@ -309,25 +327,14 @@ bool log_add(PrintLog& log, LogRow& row, std::string& why) {
         ok = ev.st && sqlite3_step(ev.st) == SQLITE_DONE && sqlite3_changes(log.db) == 1;
         if (ok) row.id = sqlite3_last_insert_rowid(log.db);
     }
-    if (ok)
-        ok = exec(log.db, "COMMIT", why);
-    else
-        why = reason(log.db, sqlite3_errcode(log.db));
-    if (!ok) (void)sqlite3_exec(log.db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return ok;
+    return finish(log.db, ok, why);
 }
 
 bool log_adopt(PrintLog& log, const std::string& session, const std::string& file, const std::string& ident,
                std::string& why) {
     if (!log.db || session.empty() || file.empty()) return false;
     if (!exec(log.db, "BEGIN IMMEDIATE", why)) return false;
-    bool ok;
-    {
-        Stmt neg(log.db, "INSERT OR IGNORE INTO negative (file, session, ident) VALUES (?1, '', ?2)");
-        neg.text(1, file);
-        neg.text(2, ident);
-        ok = neg.st && sqlite3_step(neg.st) == SQLITE_DONE;
-    }
+    bool ok = add_negative(log.db, file, "", ident);
     if (ok) {
         Stmt mv(log.db,
                 "UPDATE event SET negative = (SELECT id FROM negative WHERE file = ?1 AND session = '' AND"
@@ -344,12 +351,7 @@ bool log_adopt(PrintLog& log, const std::string& session, const std::string& fil
         del.text(2, ident);
         ok = del.st && sqlite3_step(del.st) == SQLITE_DONE;
     }
-    if (ok)
-        ok = exec(log.db, "COMMIT", why);
-    else
-        why = reason(log.db, sqlite3_errcode(log.db));
-    if (!ok) (void)sqlite3_exec(log.db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return ok;
+    return finish(log.db, ok, why);
 }
 
 std::vector<LogRow> log_negative(PrintLog& log, const std::string& file, const std::string& ident) {
