@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <regex>
@@ -280,4 +281,35 @@ TEST(ModuleLog, ExposuresStoppedEarlyAreNotLoggedAndAStripIsOneRow) {
     // Seven steps of 1/3 stop around 10 s: the longest strip gets the top
     // step's total, 10 x 2^(3/3) = 20 s.
     EXPECT_NEAR(std::stod(recs[1][col(recs, "time (s)")]), 20.0, 0.02);
+}
+
+// A working directory the user may not write: the log cannot be made, the
+// module says so once and goes on. Root writes anywhere, so the run is an
+// ordinary user's, in a child.
+TEST(ModuleLog, AReadOnlyDirectoryIsToldAndTheModuleGoesOn) {
+    TempDir dir;
+    dir.copy_data("tvl2.txt");
+    ASSERT_EQ(chmod(dir.path.c_str(), 0555), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        if (access(dir.path.c_str(), W_OK) == 0) _exit(4);
+        Form f;
+        f.time("01000").fstop(0, 4).key(F8).key(' ');
+        f.s.wait(10050);
+        f.snap().key(ENTER).key(ESC).time("01200").snap().key(F2);
+        harness::Run r = harness::run(grayexp::main, f.s, dir.path);
+        bool told = fix::shows(r.screen(0), "Print log not kept: torvela.db");
+        bool going_on = form::value(r.screen(1), 6, 5) == "12.00";
+        _exit(r.signal != 0 || r.r.ran_out ? 5 : !told ? 6 : !going_on ? 7 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 4)
+        GTEST_SKIP() << "no user here for whom the directory is read-only";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "5: the run failed, 6: no message, 7: the module did not go on";
+    EXPECT_FALSE(dir.exists("torvela.db"));
 }
