@@ -34,7 +34,7 @@ std::vector<csvr::Record> log_of(const TempDir& dir, const char* prefix = nullpt
     std::size_t n = 0;
     FILE* o = open_memstream(&out, &n);
     int status = log_csv(prefix, o, stderr);
-    std::fclose(o);
+    EXPECT_EQ(std::fclose(o), 0);
     std::string text(out, n);
     std::free(out);
     EXPECT_EQ(chdir(cwd), 0);

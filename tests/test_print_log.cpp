@@ -225,9 +225,9 @@ TEST(PrintLog, ADamagedFileOrANewerSchemaIsRefusedAndLeftAlone) {
         ASSERT_EQ(chdir(dir.path.c_str()), 0);
         int status = log_csv(nullptr, o, e);
         ASSERT_EQ(chdir(cwd), 0);
-        std::fclose(o);
+        EXPECT_EQ(std::fclose(o), 0);
         std::free(out);
-        std::fclose(e);
+        EXPECT_EQ(std::fclose(e), 0);
         EXPECT_EQ(status, 1);
         EXPECT_EQ(dir.read("torvela.db"), bytes);
     }

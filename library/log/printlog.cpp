@@ -88,12 +88,12 @@ struct Stmt {
     ~Stmt() { sqlite3_finalize(st); }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
-    void text(int k, const std::string& s) {
+    void text(int k, const std::string& s) const {
         sqlite3_bind_text(st, k, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
-    void real(int k, double v) { sqlite3_bind_double(st, k, v); }
-    void num(int k, long long v) { sqlite3_bind_int64(st, k, v); }
-    std::string col_text(int k) {
+    void real(int k, double v) const { sqlite3_bind_double(st, k, v); }
+    void num(int k, long long v) const { sqlite3_bind_int64(st, k, v); }
+    std::string col_text(int k) const {
         const unsigned char* p = sqlite3_column_text(st, k);
         return p ? std::string(reinterpret_cast<const char*>(p),
                                static_cast<std::size_t>(sqlite3_column_bytes(st, k)))
@@ -253,7 +253,7 @@ std::string log_now() {
     std::tm tm{};
     (void)localtime_r(&t, &tm);
     char text[96];
-    long off = tm.tm_gmtoff / 60 % (24 * 60);
+    long off = tm.tm_gmtoff / 60 % (24L * 60);
     char sign = off < 0 ? '-' : '+';
     if (off < 0) off = -off;
     (void)std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", tm.tm_year + 1900,

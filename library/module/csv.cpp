@@ -55,12 +55,21 @@ void add_iso_date(Export& x, const unsigned char* p, int width) {
                                            "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     char text[16] = {};
     for (int k = 0; k < width - 1 && k < 15 && p[k]; ++k) text[k] = static_cast<char>(std::toupper(p[k]));
-    int day = 0, year = 0, used = 0;
-    char mon[4] = {};
-    if (std::sscanf(text, "%2d %3[A-Z] %4d%n", &day, mon, &year, &used) != 3 || text[used] != '\0') return;
+    // "DD MON YYYY", the day's tens may be a blank or left out.
+    const char* at = text;
+    if (*at == ' ') ++at;
+    int day = 0, digits = 0;
+    for (; digits < 2 && std::isdigit(static_cast<unsigned char>(*at)); ++digits)
+        day = day * 10 + (*at++ - '0');
+    if (digits == 0 || *at++ != ' ') return;
     int m = 0;
-    while (m < 12 && std::strcmp(mon, months[m]) != 0) ++m;
-    if (m == 12 || year < 1) return;
+    while (m < 12 && std::strncmp(at, months[m], 3) != 0) ++m;
+    if (m == 12 || at[3] != ' ') return;
+    at += 4;
+    int year = 0;
+    for (digits = 0; digits < 4 && std::isdigit(static_cast<unsigned char>(*at)); ++digits)
+        year = year * 10 + (*at++ - '0');
+    if (digits != 4 || *at != '\0' || year < 1) return;
     static const int length[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     if (day < 1 || day > length[m] + (m == 1 && leap ? 1 : 0)) return;
