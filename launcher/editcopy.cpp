@@ -166,8 +166,11 @@ Recovery recover_file(const char* dosname) {
     char path[4096];
     if (!dos_path(dosname, path, sizeof path) || !path[0]) return NOTHING_TO_RECOVER;
     Target t;
-    if (!find_target(path, t) || t.foreign) return NOTHING_TO_RECOVER;
-    int fd = openat(t.dir, t.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = open_target(path, t, O_RDWR | O_NONBLOCK);
+    if (fd >= 0 && t.foreign) {
+        (void)close(fd);  // nothing written: another user's link is never written through
+        fd = -1;
+    }
     if (fd < 0) return NOTHING_TO_RECOVER;
     struct stat st;
     Recovery r = NOTHING_TO_RECOVER;

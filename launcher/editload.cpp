@@ -166,12 +166,11 @@ bool load_file(const char* dosname) {
     loaded = FileId{};
     char path[4096];
     if (!dos_path(dosname, path, sizeof path) || !path[0]) return true;
-    Target t;
-    if (!find_target(path, t)) return errno == ENOENT;
     // Opened once, without blocking (a FIFO would wait for a writer) and
     // without following a link swapped in meanwhile; only a regular file is
     // text, and its size bounds what is read.
-    int fd = openat(t.dir, t.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    Target t;
+    int fd = open_target(path, t, O_RDONLY | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -48,47 +48,53 @@ Target::~Target() {
     if (dir >= 0) (void)close(dir);  // a directory opened only to look up names
 }
 
-bool find_target(const char* path, Target& t) {
+int open_target(const char* path, Target& t, int flags) {
     if (t.dir >= 0) (void)close(t.dir);
     t.dir = -1;
     t.foreign = false;
     std::string dir, name;
     split(path, dir, name);
     t.dir = open_dir(AT_FDCWD, dir);
-    if (t.dir < 0) return false;
+    if (t.dir < 0) return -1;
     uid_t me = geteuid();
     for (int hop = 0; hop <= MAX_LINKS; ++hop) {
         if (name.empty() || name == "." || name == "..") break;
-        int fd = openat(t.dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno != ENOENT) return false;
-            t.name = name;  // missing: a save creates it here
-            return true;
-        }
+        t.name = name;
+        // The file itself at once; only a link (ELOOP, or under O_PATH the
+        // link itself) is looked at as a link.
+        int fd = openat(t.dir, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
         struct stat st;
-        if (fstat(fd, &st) != 0) {
-            (void)close(fd);
-            return false;
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            (void)close(fd);
-            t.name = name;
-            return true;
+        if (fd >= 0 && (flags & O_PATH)) {
+            if (fstat(fd, &st) != 0) {
+                (void)close(fd);  // opened only to look at it
+                return -1;
+            }
+            if (!S_ISLNK(st.st_mode)) return fd;
+        } else {
+            if (fd >= 0 || errno != ELOOP) return fd;  // ENOENT: missing, a save creates it here
+            fd = openat(t.dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) return -1;
+            if (fstat(fd, &st) != 0 || !S_ISLNK(st.st_mode)) {
+                (void)close(fd);  // swapped meanwhile: no file to go on with
+                errno = EAGAIN;
+                return -1;
+            }
         }
         if (st.st_uid != me && st.st_uid != 0) t.foreign = true;
         char to[PATH_MAX];
         long n = readlinkat(fd, "", to, sizeof to - 1);
         (void)close(fd);
-        if (n <= 0) return false;
+        if (n <= 0) return -1;
         to[n] = '\0';
         split(to, dir, name);
         int next = open_dir(to[0] == '/' ? AT_FDCWD : t.dir, dir);
         (void)close(t.dir);
         t.dir = next;
-        if (next < 0) return false;
+        if (next < 0) return -1;
     }
+    t.name.clear();
     errno = ELOOP;
-    return false;
+    return -1;
 }
 
 }  // namespace tvl2

@@ -187,11 +187,16 @@ SaveResult save_file(const char* dosname, bool over_changes) {
     // A linked parameter file is saved where the link points, so the link
     // stays; but never through a link that another user could point anywhere.
     Target t;
-    if (!find_target(path, t)) return SAVE_FAILED;
-    if (t.foreign) return SAVE_FOREIGN;
+    int fd = open_target(path, t, O_PATH);
+    if (fd < 0 && (errno != ENOENT || t.dir < 0)) return SAVE_FAILED;
+    if (t.foreign) {
+        if (fd >= 0) (void)close(fd);  // opened only to look at it
+        return SAVE_FOREIGN;
+    }
     struct stat st;
-    bool exists = fstatat(t.dir, t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!exists && errno != ENOENT) return SAVE_FAILED;
+    bool exists = fd >= 0 && fstat(fd, &st) == 0;
+    if (fd >= 0) (void)close(fd);  // opened only to look at it
+    if (fd >= 0 && !exists) return SAVE_FAILED;
     if (!over_changes && !same_file(exists ? file_id(st) : FileId{}, loaded)) return SAVE_CHANGED;
     if (exists && !S_ISREG(st.st_mode)) return SAVE_FAILED;  // a FIFO or device is no text to write over
     if (exists) {

@@ -76,8 +76,10 @@ struct Target {
     Target& operator=(const Target&) = delete;
     ~Target();
 };
-// False, with errno, when a directory on the way is missing or the links loop.
-bool find_target(const char* path, Target& t);
+// Opens the file (flags, never following a link at its end) and returns
+// its descriptor; -1 with errno otherwise. ENOENT with t.dir open: the file is
+// missing and a save would create t.name there.
+int open_target(const char* path, Target& t, int flags);
 
 void edit_file();
 // At start: puts back the old text of a save in place that was cut off, and says so.
