@@ -64,23 +64,32 @@ void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorKilled : public ::testing::TestWithParam<KillCase> {};
 
+// The parameter file of a kill test: the old text of 600 lines and `kept`
+// records, the text the save makes of it, and the file laid out anew.
+struct Killed {
+    const KillCase& c;
+    const std::string old, want;
+    TempDir dir;
+    const std::string file = dir.file("tvl2.txt"), twin = dir.file("papers.lnk");
+    Killed(const KillCase& kc, int kept)
+        : c(kc), old(numbered(tvl2::BUFFER_LINES + kept)), want(edited(old)) {}
+    bool fresh() const {
+        std::filesystem::remove(file);
+        std::filesystem::remove(twin);
+        dir.write("tvl2.txt", old);
+        return !c.hard_link || link(file.c_str(), twin.c_str()) == 0;
+    }
+};
+
 // A child saves a 7 MB file and is killed with SIGKILL at delays spread over
 // the time one whole save takes; after the next start's recovery, the file
 // holds the old text or the new one, every time.
 TEST_P(EditorKilled, LeavesTheOldTextOrTheNewAfterTheNextStart) {
     const KillCase& c = GetParam();
-    const std::string old = numbered(tvl2::BUFFER_LINES + 100000);
-    const std::string want = edited(old);
-    TempDir dir;
-    std::string file = dir.file("tvl2.txt"), twin = dir.file("papers.lnk");
-    auto fresh = [&] {
-        std::filesystem::remove(file);
-        std::filesystem::remove(twin);
-        dir.write("tvl2.txt", old);
-        if (c.hard_link) {
-            ASSERT_EQ(link(file.c_str(), twin.c_str()), 0);
-        }
-    };
+    Killed kt(c, 100000);
+    const std::string &old = kt.old, &want = kt.want, &file = kt.file;
+    const TempDir& dir = kt.dir;
+    auto fresh = [&] { ASSERT_TRUE(kt.fresh()); };
     // Waits until the copy of the old text is whole: its size is the text's
     // and a 32-byte trailer.
     auto copy_whole = [&] {
@@ -195,18 +204,10 @@ int save_killed_at(const std::string& file, int n) {
 // enters each of them in turn, the next start finds the old text or the new.
 TEST_P(EditorKilled, AtEachCallThatChangesAFileLeavesTheOldTextOrTheNew) {
     const KillCase& c = GetParam();
-    const std::string old = numbered(tvl2::BUFFER_LINES + 2000);
-    const std::string want = edited(old);
-    TempDir dir;
-    std::string file = dir.file("tvl2.txt"), twin = dir.file("papers.lnk");
-    auto fresh = [&] {
-        std::filesystem::remove(file);
-        std::filesystem::remove(twin);
-        dir.write("tvl2.txt", old);
-        if (c.hard_link) {
-            ASSERT_EQ(link(file.c_str(), twin.c_str()), 0);
-        }
-    };
+    Killed kt(c, 2000);
+    const std::string &old = kt.old, &want = kt.want, &file = kt.file;
+    const TempDir& dir = kt.dir;
+    auto fresh = [&] { ASSERT_TRUE(kt.fresh()); };
     fresh();
     int calls = save_killed_at(file, 0);
     if (calls == 0) GTEST_SKIP() << "the save cannot be traced here (ptrace refused)";
