@@ -173,8 +173,8 @@ bool changes_files(long call) {
 int save_killed_at(const std::string& file, int n) {
     pid_t pid = fork();
     if (pid == 0) {
-        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-        raise(SIGSTOP);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);  // not traceable: skipped
+        (void)raise(SIGSTOP);
         edit_and_save(file);
     }
     int status = 0, calls = 0;
