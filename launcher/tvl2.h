@@ -111,7 +111,7 @@ enum Recovery {
 // Puts back the old text that a save in place interrupted part-way left
 // beside the parameter file.
 Recovery recover_file(const char* dosname);
-void text_editor(WINDOW* wnd1, char* bf, unsigned bsize);
+void text_editor(WINDOW* wnd1, char* buf, unsigned bsize);
 void display_text();
 void disp_line(int y);
 void insert_line();
@@ -123,7 +123,7 @@ void forward(int* x, int* y);
 void backspace(int* x, int* y);
 void downward(int* x, int* y);
 void upward(int* x, int* y);
-void last_char(int* x, int* y);
+void last_char(int* x, const int* y);
 void find_end(int* x, int* y);
 void fore_word(int* x, int* y);
 void back_word(int* x, int* y);
