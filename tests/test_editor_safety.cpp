@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -57,7 +58,8 @@ std::string edited(const std::string& old) {
 
 struct KillCase {
     const char* name;
-    bool hard_link;  // a second name: the save must go in place
+    bool hard_link;          // a second name: the save must go in place
+    bool copy_away = false;  // the name beside the file is taken: the copy goes to the suite directory
 };
 
 void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
@@ -200,20 +202,31 @@ int save_killed_at(const std::string& file, int n) {
     return calls;
 }
 
+class EditorKilledAtCall : public ::testing::TestWithParam<KillCase> {};
+
 // The same, at every boundary between the calls of a save: killed as it
 // enters each of them in turn, the next start finds the old text or the new.
-TEST_P(EditorKilled, AtEachCallThatChangesAFileLeavesTheOldTextOrTheNew) {
+TEST_P(EditorKilledAtCall, LeavesTheOldTextOrTheNew) {
     const KillCase& c = GetParam();
     Killed kt(c, 2000);
     const std::string &old = kt.old, &want = kt.want, &file = kt.file;
     const TempDir& dir = kt.dir;
     auto fresh = [&] { ASSERT_TRUE(kt.fresh()); };
+    // A suite directory of the test's own; a directory where the copy would
+    // go beside the file.
+    std::filesystem::create_directory(dir.file("suite"));
+    const char* was = std::getenv("TORVELA_HOME");
+    std::string suite_before = was ? was : "";
+    setenv("TORVELA_HOME", dir.file("suite").c_str(), 1);
+    if (c.copy_away) std::filesystem::create_directory(dir.file(".tvl2.txt.old"));
+    auto copies_left = [&] {
+        return !c.copy_away ? dir.exists(".tvl2.txt.old") : !std::filesystem::is_empty(dir.file("suite"));
+    };
     fresh();
     int calls = save_killed_at(file, 0);
-    if (calls == 0) GTEST_SKIP() << "the save cannot be traced here (ptrace refused)";
     ASSERT_EQ(dir.read("tvl2.txt"), want);
     int torn = 0;
-    for (int n = 1; n <= calls; ++n) {
+    for (int n = 1; calls > 0 && n <= calls; ++n) {
         fresh();
         save_killed_at(file, n);
         std::string left = dir.read("tvl2.txt");
@@ -221,14 +234,24 @@ TEST_P(EditorKilled, AtEachCallThatChangesAFileLeavesTheOldTextOrTheNew) {
         EXPECT_NE(tvl2::recover_file(file.c_str()), tvl2::RECOVERY_FAILED) << "call " << n;
         std::string after = dir.read("tvl2.txt");
         EXPECT_TRUE(after == old || after == want) << "killed at call " << n << " of " << calls;
-        EXPECT_FALSE(dir.exists(".tvl2.txt.old")) << "call " << n;
+        EXPECT_FALSE(copies_left()) << "call " << n;
     }
+    if (was)
+        setenv("TORVELA_HOME", suite_before.c_str(), 1);
+    else
+        unsetenv("TORVELA_HOME");
+    if (calls == 0) GTEST_SKIP() << "the save cannot be traced here (ptrace refused)";
     // In place, the text lines are written before the records beyond them:
     // between the two the file itself holds neither text.
     if (c.hard_link) {
         EXPECT_GT(torn, 0) << "no kill fell inside the writing in place";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Saves, EditorKilledAtCall,
+                         ::testing::Values(KillCase{"ByRename", false}, KillCase{"InPlaceForAHardLink", true},
+                                           KillCase{"InPlaceWithTheCopyInTheSuiteDirectory", true, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 #endif
 
 INSTANTIATE_TEST_SUITE_P(Saves, EditorKilled,
