@@ -1,12 +1,14 @@
 // The record files of the printing modules: the common 76 bytes of every
 // record, reading a record back by its identifier (F5) and saving the working
 // record (F6).
+#include <cstdio>
 #include <cstring>
 
 #include "module/file_dialog.h"
 #include "module/find.h"
 #include "module/form.h"
 #include "module/module.h"
+#include "module/status.h"
 #include "records/recfile.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
@@ -78,6 +80,16 @@ void read_file() {
     mod.c = key == F2 ? F5 : key;
 }
 
+// "Saved R26-01 in ROLL26.BWN (record 12 of 12)", or "Replaced ...".
+static void say_saved(const char* id) {
+    if (last_save.kind == SAVE_NONE) return;  // the duplicate was kept
+    char line[160];
+    (void)std::snprintf(line, sizeof line, "%s %.30s in %s (record %ld of %ld)",
+                        last_save.kind == SAVE_REPLACED ? "Replaced" : "Saved", id, mod.total_file_name,
+                        last_save.index + 1, last_save.count);
+    module_status(line);
+}
+
 void save_file() {
     const ModuleDesc& desc = *mod.desc;
     // An identifier of blanks only counts as none, as the read dialog counts
@@ -98,10 +110,12 @@ void save_file() {
         char id[REC_ID_BYTES];
         get_text(id, REC_ID_BYTES, rec);
         int err = save_record_file(mod.total_file_name, id, rec, desc.record_size, module_mono());
-        if (err)
+        if (err) {
             tvl_error(err);
-        else
+        } else {
             remember_file();
+            say_saved(id);
+        }
     }
     dialog_keys(3, false);
     mod.c = key == F2 ? F6 : key;

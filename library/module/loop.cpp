@@ -4,6 +4,7 @@
 
 #include "module/form.h"
 #include "module/module.h"
+#include "module/status.h"
 #include "window/ibmpc.h"
 #include "window/program.h"
 #include "window/services.h"
@@ -98,6 +99,7 @@ int module_main(const ModuleDesc& desc) {
     do {
         set_help("bwval   ", 1, 1);
         mod.c = get_char();
+        module_status_clear();
         dispatch(mod.c);
     } while (mod.c != F2);
 
