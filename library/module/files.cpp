@@ -7,6 +7,7 @@
 #include "module/file_dialog.h"
 #include "module/find.h"
 #include "module/form.h"
+#include "module/last_file.h"
 #include "module/module.h"
 #include "module/status.h"
 #include "records/recfile.h"
@@ -70,6 +71,7 @@ void read_file() {
             tvl_error(err);
         } else {
             remember_file();
+            keep_last(desc.ext);
             decode_testprint(rec, *desc.record);
             desc.decode_rest(rec + TESTPRINT_BYTES);
             show_record();
@@ -114,6 +116,8 @@ void save_file() {
             tvl_error(err);
         } else {
             remember_file();
+            if (last_save.kind != SAVE_NONE) (void)std::snprintf(last_id, sizeof last_id, "%s", id);
+            keep_last(desc.ext);
             say_saved(id);
         }
     }

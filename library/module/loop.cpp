@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "module/form.h"
+#include "module/last_file.h"
 #include "module/module.h"
 #include "module/status.h"
 #include "window/ibmpc.h"
@@ -86,6 +87,7 @@ static void dispatch(int key) {
 
 int module_main(const ModuleDesc& desc) {
     module_setup(desc);
+    load_last(desc.ext);
     load_help(desc.help_file);
     detect_adapter(&mod.graphdriver, &mod.graphmode);
     date_text(mod.sys_date);
