@@ -5,8 +5,11 @@
 // by scripts on PATH.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -154,6 +157,38 @@ TEST(PrintOutcome, FileSizeLimitFailsAndKeepsTheFileAsItWas) {
             PrintOutcome o = print({PrinterKind::File, dir.file("TVL2.PRN")}, std::string(10000, 'R'));
             if (!o.failed) _exit(3);
             if (std::string(o.text) != dir.file("TVL2.PRN") + ": " + std::strerror(EFBIG)) _exit(4);
+            _exit(dir.read("TVL2.PRN") == "earlier job\n" ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A full file system: the report fails with ENOSPC and the printer file
+// keeps what it held. A small tmpfs in a mount namespace of the child's own.
+bool private_tmpfs(const std::string& at) {
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("tmpfs", at.c_str(), "tmpfs", 0, "size=16k") == 0;
+}
+
+bool can_mount_tmpfs() {
+    harness::TempDir probe;
+    pid_t pid = fork();
+    if (pid == 0) _exit(private_tmpfs(probe.path) ? 0 : 1);
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(PrintOutcome, FullFileSystemFailsAndKeepsTheFileAsItWas) {
+    if (!can_mount_tmpfs()) GTEST_SKIP() << "no mount namespace with a small tmpfs on this machine";
+    harness::TempDir dir;
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            if (!private_tmpfs(dir.path)) _exit(2);
+            dir.write("TVL2.PRN", "earlier job\n");
+            dir.write("fill", std::string(64 * 1024, 'F'));  // as much as the file system takes
+            PrintOutcome o = print({PrinterKind::File, dir.file("TVL2.PRN")}, std::string(20000, 'R'));
+            if (!o.failed) _exit(3);
+            if (std::string(o.text) != dir.file("TVL2.PRN") + ": " + std::strerror(ENOSPC)) _exit(4);
             _exit(dir.read("TVL2.PRN") == "earlier job\n" ? 0 : 5);
         },
         ::testing::ExitedWithCode(0), "");
