@@ -1,6 +1,8 @@
 // The record files of the printing modules: the common 76 bytes of every
 // record, reading a record back by its identifier (F5) and saving the working
 // record (F6).
+#include "module/files.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +11,7 @@
 #include "module/form.h"
 #include "module/last_file.h"
 #include "module/module.h"
+#include "module/services.h"
 #include "module/status.h"
 #include "records/recfile.h"
 #include "window/entry.h"

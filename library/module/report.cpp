@@ -1,8 +1,11 @@
 // The printed report (F3) and the blank screen (F4) of every printing module.
+#include "module/report.h"
+
 #include <cstdio>
 
 #include "module/module.h"
 #include "module/report_rows.h"
+#include "module/services.h"
 #include "module/status.h"
 #include "window/ibmpc.h"
 #include "window/services.h"
