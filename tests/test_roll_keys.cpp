@@ -28,24 +28,27 @@ std::string frame(int k) {
 }
 
 // The time once, then frame 1 typed and saved into ROLL26; every further
-// frame: Enter, F4 NEXT, then F6, F4 LAST, Enter.
-Form short_roll() {
+// frame with next_frame (its identifier), then F6, F4 LAST, Enter.
+template <typename F>
+Form roll(F next_frame) {
     Form f;
     f.time("10").go(form::ID);
     f.open(form::ID).keys(frame(1)).key(ENTER);
     f.key(F6).key(ENTER).keys("ROLL26").key(ENTER);
-    for (int k = 2; k <= 12; ++k) f.open(form::ID).key(F4).key(F6).key(F4).key(ENTER);
+    for (int k = 2; k <= 12; ++k) {
+        f.open(form::ID);
+        next_frame(f, k);
+        f.key(F6).key(F4).key(ENTER);
+    }
     return f;
 }
 
-// The same roll with every identifier typed.
+// F4 NEXT takes the next identifier; or every identifier typed.
+Form short_roll() {
+    return roll([](Form& f, int) { f.key(F4); });
+}
 Form typed_roll() {
-    Form f;
-    f.time("10").go(form::ID);
-    f.open(form::ID).keys(frame(1)).key(ENTER);
-    f.key(F6).key(ENTER).keys("ROLL26").key(ENTER);
-    for (int k = 2; k <= 12; ++k) f.open(form::ID).keys(frame(k)).key(ENTER).key(F6).key(F4).key(ENTER);
-    return f;
+    return roll([](Form& f, int k) { f.keys(frame(k)).key(ENTER); });
 }
 
 void expect_roll(const harness::TempDir& dir) {
