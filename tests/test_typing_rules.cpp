@@ -117,7 +117,8 @@ TEST(TypedNumbers, PackTable) {
         Form f;
         auto type = [&f](const std::string& ks) {
             f.open(form::LAST);
-            for (char ch : ks) f.key(ch == '\r' ? static_cast<int>(ENTER) : ch == '\t' ? static_cast<int>(TAB) : ch);
+            for (char ch : ks)
+                f.key(ch == '\r' ? static_cast<int>(ENTER) : ch == '\t' ? static_cast<int>(TAB) : ch);
         };
         if (*c.old) type(c.old);
         type(c.keys);
