@@ -80,7 +80,7 @@ Form two_casts() {
     Form f;
     ident(f, "C41 1");
     f.time("01000").fstop(0, 4);
-    f.open(form::LAST).keys("060").keys("050").key(ENTER);
+    f.open(form::LAST).keys("060").key(ENTER).keys("050").key(ENTER).key(ENTER);
     f.key(F9).key(DOWN, 1).key(ENTER).key(DOWN, 1).key(ENTER);  // too magenta, moderate
     f.key(F9).key(DOWN, 4).key(ENTER).key(DOWN, 1).key(ENTER);  // too green, moderate
     f.snap().key(F2);
@@ -100,7 +100,9 @@ TEST(ModuleLog, ASessionOfSavesAnExposureAndTwoCorrectionsIsLoggedInOrder) {
     EXPECT_FALSE(nega.r.ran_out) << nega.final_screen().dump();
 
     std::vector<csvr::Record> recs = log_of(dir);
-    ASSERT_EQ(recs.size(), 7u);
+    std::string rows;
+    for (const csvr::Record& r : recs) rows += r.at(0) + " " + r.at(1) + " " + r.at(5) + "\n";
+    ASSERT_EQ(recs.size(), 7u) << rows;
     std::size_t what = col(recs, "what"), id = col(recs, "identifier"), when = col(recs, "when");
     const char* want[6][2] = {{"save", "FRAME 1"},     {"save", "FRAME 2"}, {"save", "FRAME 3"},
                               {"exposure", "FRAME 3"}, {"cast", "C41 1"},   {"cast", "C41 1"}};

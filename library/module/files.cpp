@@ -3,14 +3,17 @@
 // record (F6).
 #include "module/files.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "module/file_dialog.h"
 #include "module/find.h"
 #include "module/form.h"
+#include "module/last_file.h"
 #include "module/logbook.h"
 #include "module/module.h"
 #include "module/services.h"
+#include "module/status.h"
 #include "module/units.h"
 #include "records/recfile.h"
 #include "window/entry.h"
@@ -75,6 +78,7 @@ void read_file() {
             remember_file();
             log_file_used(mod.total_file_name);
             log_note_clear();
+            keep_last(desc.ext);
             decode_testprint(rec, *desc.record);
             desc.decode_rest(rec + TESTPRINT_BYTES);
             show_record();
@@ -83,6 +87,16 @@ void read_file() {
     }
     dialog_keys(3, false);
     mod.c = key == F2 ? F5 : key;
+}
+
+// "Saved R26-01 in ROLL26.BWN (record 12 of 12)", or "Replaced ...".
+static void say_saved(const char* id) {
+    if (last_save.kind == SAVE_NONE) return;  // the duplicate was kept
+    char line[160];
+    (void)std::snprintf(line, sizeof line, "%s %.30s in %s (record %ld of %ld)",
+                        last_save.kind == SAVE_REPLACED ? "Replaced" : "Saved", id, mod.total_file_name,
+                        last_save.index + 1, last_save.count);
+    module_status(line);
 }
 
 void save_file() {
@@ -110,7 +124,10 @@ void save_file() {
         } else {
             remember_file();
             log_file_used(mod.total_file_name);
-            log_saved(rec, desc.record_size);
+            if (last_save.kind != SAVE_NONE) log_saved(rec, desc.record_size, last_save.index);
+            if (last_save.kind != SAVE_NONE) (void)std::snprintf(last_id, sizeof last_id, "%s", id);
+            keep_last(desc.ext);
+            say_saved(id);
         }
     }
     dialog_keys(3, false);
