@@ -114,6 +114,8 @@ std::string suite_dir() {
     return dir == "/" ? "/torvela" : dir + "/torvela";
 }
 
+std::string work_dir() { return holds_param_file() ? "." : suite_dir(); }
+
 bool enter_work_dir(const char* program, FILE* err) {
     if (holds_param_file()) return true;
     std::string dir = suite_dir();
