@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include "support/record_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -67,12 +70,17 @@ struct Job {
         if (!dir.empty()) fs::remove_all(dir, ec);
     }
 
-    bool start(const char* program) {
+    // Run in the program's process just before the exec, after the shell's
+    // own settings (a signal ignored, a limit set).
+    std::function<void()> in_child;
+
+    bool start(const char* program, const std::function<void(const fs::path&)>& prepare = nullptr) {
         char tmpl[] = "/tmp/torvela-signals-XXXXXX";
         if (!mkdtemp(tmpl)) return false;
         dir = tmpl;
         for (const auto& f : fs::directory_iterator(fs::path(TORVELA_SOURCE_DIR) / "data"))
             fs::copy_file(f.path(), dir / f.path().filename());
+        if (prepare) prepare(dir);
         std::string path = std::string(TORVELA_BIN_DIR) + "/" + program;
         int pipe_fds[2];
         if (pipe(pipe_fds) != 0) return false;
@@ -118,6 +126,7 @@ struct Job {
             setenv("HOME", dir.c_str(), 1);
             setenv("TORVELA_PRINTER", "/dev/null", 1);
             for (const char* v : {"NO_COLOR", "TMUX", "ESCDELAY", "TORVELA_NOMOUSE"}) unsetenv(v);
+            if (in_child) in_child();
             execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -322,6 +331,119 @@ TEST(TermSignals, ModesComeWithTheFirstFrameAndTheLastFrameBeforeTheRestore) {
     std::string last = j.out.substr(0, j.out.size() - restore.size());
     EXPECT_GT(last.rfind("\x1b[80X"), last.rfind("MAIN MENU"));
     EXPECT_TRUE(last.ends_with("\x1b[80X\x1b[4 q\x1b[H\x1b[?25h"));
+}
+
+// A record of grayexp's file that can be saved again: an identifier and a time.
+std::string bw_record(const char* id) {
+    fix::Bw r;
+    r.id = id;
+    r.time = 12;
+    r.fs = 3;
+    return fix::bwn(r);
+}
+
+std::string file_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const char* const F5_KEY = "\x1b[15~";
+const char* const F6_KEY = "\x1b[17~";
+
+// SIGTERM while the program waits for another process's lock on a record
+// file: it ends at once, not when the wait of 5 s runs out.
+TEST(TermSignals, TerminatingSignalEndsTheLockWaitAtOnce) {
+    Job j;
+    ASSERT_TRUE(j.start("grayexp", [](const fs::path& d) {
+        std::ofstream(d / "OUT.BWN", std::ios::binary) << bw_record("B2");
+    }));
+    int fd = open((j.dir / "OUT.BWN").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_SETLK, &fl), 0);  // this process saves, as it were
+    ASSERT_TRUE(j.read_until([&] { return j.shows_frame(0); })) << "no main screen";
+    j.send(std::string(F5_KEY) + "\rOUT\rB2\r");
+    usleep(500 * 1000);  // well into the wait
+    std::size_t at = j.out.size();
+    long long sent = now_ms();
+    kill(j.prog, SIGTERM);
+    Report r;
+    ASSERT_TRUE(j.finish(r)) << "the program did not end";
+    long long took = now_ms() - sent;
+    close(fd);
+    EXPECT_LT(took, 2000) << "ended after " << took << " ms: at the end of the wait, not at the signal";
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 128 + SIGTERM) << r.status;
+    EXPECT_TRUE(same_modes(r.before, r.after)) << "termios not restored";
+    std::string tail = j.out.substr(at);
+    for (const char* seq : restore_sequences) EXPECT_NE(tail.find(seq), std::string::npos) << seq + 1;
+}
+
+// A signal the parent set to be ignored (nohup, trap '' TERM) stays ignored;
+// the program goes on and ends as a person ends it.
+TEST(TermSignals, SignalsTheParentIgnoredStayIgnored) {
+    for (int sig : {SIGHUP, SIGINT, SIGTERM, SIGUSR1}) {
+        SCOPED_TRACE(strsignal(sig));
+        Job j;
+        j.in_child = [sig] { (void)signal(sig, SIG_IGN); };
+        ASSERT_TRUE(j.start("grayexp"));
+        ASSERT_TRUE(j.read_until([&] { return j.shows_frame(0); })) << "no main screen";
+        kill(j.prog, sig);
+        // Still there and answering: Down moves the marker.
+        std::size_t at = j.out.size();
+        j.send("\x1b[B");
+        ASSERT_TRUE(j.read_until([&] { return j.out.find("\u2588", at) != std::string::npos; }))
+            << "the program no longer answers";
+        j.send("\x03");
+        Report r;
+        ASSERT_TRUE(j.finish(r));
+        EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 130) << r.status;
+        EXPECT_TRUE(same_modes(r.before, r.after));
+    }
+}
+
+// A save past the file-size limit: the write fails (no SIGXFSZ ends the
+// program), error 4 is shown, the file is as it was (a new one is not left
+// behind) and the program goes on.
+TEST(TermSignals, SaveBeyondTheFileSizeLimitIsErrorFour) {
+    const std::string old = bw_record("A1") + bw_record("B2") + bw_record("D4") + bw_record("E5");
+    struct Case {
+        const char* what;
+        bool existing;
+        rlim_t limit;  // 4 records are 756 bytes, one is 189
+    } cases[] = {{"an existing file", true, 800}, {"a new file", false, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Job j;
+        j.in_child = [&c] {
+            rlimit limit{c.limit, c.limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        };
+        ASSERT_TRUE(j.start("grayexp", [&](const fs::path& d) {
+            std::ofstream(d / "NEGS.BWN", std::ios::binary) << old << bw_record("C3");
+            if (c.existing) std::ofstream(d / "OUT.BWN", std::ios::binary) << old;
+        }));
+        ASSERT_TRUE(j.read_until([&] { return j.shows_frame(0); })) << "no main screen";
+        // C3 is read (a file is read past the limit), then saved into OUT.
+        j.send(std::string(F5_KEY) + "\rNEGS\rC3\r");
+        ASSERT_TRUE(j.read_until([&] { return j.out.find("12.00") != std::string::npos; })) << "not read";
+        std::size_t at = j.out.size();
+        j.send(std::string(F6_KEY) + "\rOUT\r");
+        ASSERT_TRUE(j.read_until([&] {
+            return j.out.find("Can Not Open or Create Data File.", at) != std::string::npos;
+        })) << "no error 4: "
+            << j.out.substr(at);
+        j.send("\r\x03");
+        Report r;
+        ASSERT_TRUE(j.finish(r));
+        EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 130)
+            << "status " << r.status << (WIFSIGNALED(r.status) ? " (killed by a signal)" : "");
+        if (c.existing)
+            EXPECT_EQ(file_bytes(j.dir / "OUT.BWN"), old);
+        else
+            EXPECT_FALSE(fs::exists(j.dir / "OUT.BWN")) << "an empty file left behind";
+    }
 }
 
 }  // namespace

@@ -261,7 +261,9 @@ bool wait_input(long long deadline) {
         if (deadline >= 0 && (until < 0 || deadline < until)) until = deadline;
         int timeout = until < 0 ? -1 : static_cast<int>(std::min<long long>(until - now, 1 << 30));
         pollfd fds[2] = {{tty_fd(), POLLIN, 0}, {signal_fd(), POLLIN, 0}};
+        (void)tty_defer_ends(true);
         int r = poll(fds, signal_fd() >= 0 ? 2 : 1, timeout);
+        if (tty_defer_ends(false)) handle_signals();
         if (r < 0) {
             if (errno == EINTR) continue;
             be_exit(128 + SIGHUP);
