@@ -446,4 +446,53 @@ TEST(TermSignals, SaveBeyondTheFileSizeLimitIsErrorFour) {
     }
 }
 
+// Writes all of bytes to the program, reading its output meanwhile so that
+// neither side blocks the other; false when it did not all go within 60 s.
+bool paste(Job& j, const std::string& bytes) {
+    std::size_t done = 0;
+    long long end = now_ms() + 60000;
+    char buf[65536];
+    while (done < bytes.size() && now_ms() < end) {
+        pollfd pf{j.master, POLLIN | POLLOUT, 0};
+        if (poll(&pf, 1, 100) <= 0) continue;
+        if (pf.revents & POLLIN) {
+            ssize_t n = read(j.master, buf, sizeof buf);
+            if (n > 0) j.out.append(buf, static_cast<std::size_t>(n));
+        }
+        if (pf.revents & POLLOUT) {
+            ssize_t w =
+                write(j.master, bytes.data() + done, std::min<std::size_t>(bytes.size() - done, 4096));
+            if (w > 0) done += static_cast<std::size_t>(w);
+        }
+    }
+    return done == bytes.size();
+}
+
+// A megabyte pasted into the record list (each byte a type-ahead key): what
+// goes past the key cap is dropped with a bell, and a Ctrl-C typed after it
+// acts at once instead of after the whole paste has been worked off.
+TEST(TermBurst, PastedMegabyteIsCutAndCtrlCActsAtOnce) {
+    Job j;
+    ASSERT_TRUE(j.start("grayexp", [](const fs::path& d) {
+        std::ofstream f(d / "NEGS.BWN", std::ios::binary);
+        for (const char* id : {"ALPHA", "BETA", "GAMMA"}) f << bw_record(id);
+    }));
+    ASSERT_TRUE(j.read_until([&] { return j.shows_frame(0); })) << "no main screen";
+    j.send(std::string(F5_KEY) + "\rNEGS\r\x1b[13~");  // F5, the path, the file, F3 LIST
+    ASSERT_TRUE(j.read_until([&] { return j.out.find("GAMMA") != std::string::npos; })) << "no list";
+    std::size_t at = j.out.size();
+    ASSERT_TRUE(paste(j, std::string(1 << 20, 'x')));
+    long long pasted = now_ms();
+    j.send("\x03");
+    Report r;
+    ASSERT_TRUE(j.finish(r)) << "the program did not end";
+    long long took = now_ms() - pasted;
+    // Working off a whole megabyte took the list 23 s; the cap's 4096 keys take a fraction of one.
+    EXPECT_LT(took, 5000) << "Ctrl-C acted " << took << " ms after the paste";
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 130) << r.status;
+    EXPECT_NE(j.out.find('\a', at), std::string::npos) << "no bell for the keys dropped";
+    EXPECT_TRUE(same_modes(r.before, r.after));
+    std::printf("Ctrl-C acted %lld ms after a pasted megabyte\n", took);
+}
+
 }  // namespace

@@ -43,7 +43,12 @@ struct Terminal {
     std::vector<KeyEvent> decoded;  // scratch of one decode
     std::deque<KeyEvent> pending;   // decoded, not yet taken
     std::deque<int> keys;           // key codes 1..255 for be_read_key
-    int mouse_buttons = 0;          // bit 0 left, bit 1 right
+    // Keys that came since the input last ran dry: a paste or a storm. Past
+    // MAX_QUEUED_KEYS the burst's further keys are dropped (draining) until
+    // the input pauses; Ctrl-C and Ctrl-Z still act.
+    std::size_t burst = 0;
+    bool draining = false;
+    int mouse_buttons = 0;  // bit 0 left, bit 1 right
     // The pointer counts from where the first report found it, starting at the
     // centre as a mouse driver reset puts it: only movements matter to the
     // programs, and a first report far from 0,0 must not read as a movement.
@@ -168,8 +173,13 @@ bool take_events() {
                 continue;
             }
             // Keys typed at the notice of a too small terminal would act unseen.
-            if (too_small()) continue;
-            if (tb.keys.size() < MAX_QUEUED_KEYS) tb.keys.push_back(e.key);
+            if (too_small() || tb.draining) continue;
+            if (tb.keys.size() >= MAX_QUEUED_KEYS || ++tb.burst > MAX_QUEUED_KEYS) {
+                tb.draining = true;
+                tb.unsent += '\a';
+                continue;
+            }
+            tb.keys.push_back(e.key);
             got = true;
             continue;
         }
@@ -212,6 +222,28 @@ bool read_input() {
     return take_events();
 }
 
+constexpr int BURST_PAUSE_MS = 100;  // a pause this long ends a burst
+
+bool input_within(int ms) {
+    pollfd pf{tty_fd(), POLLIN, 0};
+    return poll(&pf, 1, ms) > 0;
+}
+
+// The rest of a burst: input is read and dropped until it pauses, for at most
+// a quarter of a second at a time, so that a storm that never ends still lets
+// the program run (with its keys dropped).
+void drain_burst() {
+    long long until = clock_now() + 250;
+    while (clock_now() < until) {
+        if (!input_within(BURST_PAUSE_MS)) {
+            tb.draining = false;
+            tb.burst = 0;
+            return;
+        }
+        (void)read_input();
+    }
+}
+
 // Every signal that came, then one repaint for all of them.
 void handle_signals() {
     bool repaint = false;
@@ -246,6 +278,7 @@ bool wait_input(long long deadline) {
     flush_output();
     printer_port_close();  // what was printed before this wait is one job
     if (take_events()) return true;
+    if (tb.draining) drain_burst();
     for (;;) {
         long long now = clock_now();
         // A due Esc counts before the deadline does: a zero wait delivers it too.
@@ -260,6 +293,7 @@ bool wait_input(long long deadline) {
         long long until = due < 0 ? -1 : now + due;
         if (deadline >= 0 && (until < 0 || deadline < until)) until = deadline;
         int timeout = until < 0 ? -1 : static_cast<int>(std::min<long long>(until - now, 1 << 30));
+        if (!input_within(0)) tb.burst = 0;  // the input ran dry: what comes next is typed anew
         pollfd fds[2] = {{tty_fd(), POLLIN, 0}, {signal_fd(), POLLIN, 0}};
         (void)tty_defer_ends(true);
         int r = poll(fds, signal_fd() >= 0 ? 2 : 1, timeout);
@@ -330,6 +364,7 @@ bool be_key_waiting() {
         tb.decoded.clear();
         take_events();
     }
+    if (tb.keys.empty() && tb.active && tb.draining) drain_burst();
     if (tb.keys.empty() && tb.active) {
         // Keys typed while the program was busy: take them without waiting.
         pollfd pf{tty_fd(), POLLIN, 0};
