@@ -82,8 +82,7 @@ bool add_record(const unsigned char* rec, long, void* ctx) {
                 x.line += num;
             }
         } else {
-            float v = get_f32(p);
-            if (!(v >= 0.0f && v <= c.max)) v = 0.0f;
+            float v = get_filter(p, c.max);
             (void)std::snprintf(num, sizeof num, "%g", static_cast<double>(v));
             x.line += num;
         }

@@ -54,8 +54,7 @@ void list_line(const ModuleDesc& desc, const unsigned char* rec, char out[LIST_L
             int n = bracket_cut(p, c.width);
             add_text(line, p, n + 1, c.list_width);
         } else if (c.kind == COLUMN_FILTER) {
-            float v = get_f32(p);
-            if (!(v >= 0.0f && v <= c.max)) v = 0.0f;
+            float v = get_filter(p, c.max);
             (void)std::snprintf(num, sizeof num, "%c%*.0f", c.tag, c.list_width - 1, static_cast<double>(v));
             line += num;
         }

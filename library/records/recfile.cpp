@@ -81,6 +81,12 @@ void get_text(char* s, int width, const unsigned char* p) {
 
 double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
 
+float get_filter(const unsigned char* p, float max) {
+    float v = std::round(get_f32(p));
+    // + 0.0f: -0 becomes 0, which prints without its sign.
+    return v >= 0.0f && v <= max ? v + 0.0f : 0.0f;
+}
+
 // ---- search and writes --------------------------------------------------
 
 // Identifiers often share a prefix ("ROLL 0001", "ROLL 0002"): the first

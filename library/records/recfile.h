@@ -24,6 +24,10 @@ void put_text(unsigned char* p, int width, const char* s);
 void get_text(char* s, int width, const unsigned char* p);
 // A number from a file that is not finite counts as 0, "not entered".
 double finite_or_zero(double v);
+// A filter value of a record, a whole number from 0 to max: a fraction
+// written by another program is rounded, and -0 or a value outside the range
+// (or not finite) reads as 0.
+float get_filter(const unsigned char* p, float max);
 
 // Byte position of the first record whose identifier, taken as text up to its
 // first NUL, equals id exactly; -1 when a piece shorter than the identifier
