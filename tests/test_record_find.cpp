@@ -322,7 +322,7 @@ TEST(Csv, QuotesCommasAndCodePage437ByteForByte) {
     CsvRun r = csv(grayexp::desc, dir.file("ROLL.BWN"));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, BW_HEAD +
-                         "\"FRAME \"\"3\"\"\",08 APR 1993,12.50,5.6,1.50,8.00,5.33,"
+                         "\"FRAME \"\"3\"\"\",08 APR 1993,12.5,5.6,1.5,8,5.33,"
                          "\"ILFORD MG, RC (SPEED 200)\",GRADE 2,200\r\n"
                          "CAF\xC3\xA9 \xC2\xA3"
                          "5,08 APR 1993,,22.0,,,,,,\r\n");
@@ -344,9 +344,9 @@ TEST(Csv, ColourModulesWriteTheirFilterValues) {
     CsvRun s = csv(slidexp::desc, dir.file("S.COS"));
     EXPECT_EQ(
         s.out,
-        common + ",yellow,cyan,magenta,red,green,blue\r\nX1,01 JAN 1990,12.50,8.0,,,,10,20,30,0,5,0\r\n");
+        common + ",yellow,cyan,magenta,red,green,blue\r\nX1,01 JAN 1990,12.5,8.0,,,,10,20,30,0,5,0\r\n");
     CsvRun n = csv(negaexp::desc, dir.file("N.CNG"));
-    EXPECT_EQ(n.out, common + ",yellow,magenta,cyan\r\nX1,01 JAN 1990,12.50,8.0,,,,150,20,7\r\n");
+    EXPECT_EQ(n.out, common + ",yellow,magenta,cyan\r\nX1,01 JAN 1990,12.5,8.0,,,,150,20,7\r\n");
 }
 
 TEST(Csv, TrailingPieceIsReportedAndTheWholeRecordsWritten) {
@@ -355,9 +355,8 @@ TEST(Csv, TrailingPieceIsReportedAndTheWholeRecordsWritten) {
     const std::string path = dir.file("ROLL.BWN");
     CsvRun r = csv(grayexp::desc, path);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(
-        r.out,
-        BW_HEAD + "A1,08 APR 1993,10.00,5.6,1.50,8.00,5.33,ILFORD MULTIGRADE IV (SPEED 200),GRADE 2,200\r\n");
+    EXPECT_EQ(r.out,
+              BW_HEAD + "A1,08 APR 1993,10,5.6,1.5,8,5.33,ILFORD MULTIGRADE IV (SPEED 200),GRADE 2,200\r\n");
     EXPECT_EQ(r.err, path + ": 50 bytes after the last whole record ignored\n");
 }
 
@@ -381,6 +380,34 @@ TEST(Csv, FileThatCannotBeReadIsOneLineAndStatusOne) {
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
         EXPECT_EQ(r.err.rfind(dir.file(name) + ": ", 0), 0u) << r.err;
     }
+}
+
+// Numbers of any size in their shortest exact form (each reads back as the
+// same double), and texts without a NUL at the whole width of their field:
+// identifier 30, date 12, paper 71, grade 40.
+TEST(Csv, EveryValueIsWrittenInFull) {
+    TempDir dir;
+    fix::Bw a = rec("A1", 1e70);
+    a.ns = 1e300;
+    a.ps = 0.1 + 0.2;
+    a.mag = 8.0 / 1.5;
+    fix::Bw b = rec(std::string(30, 'I'), 2.5e-300);
+    b.date = std::string(12, 'D');
+    b.paper = std::string(71, 'P');
+    b.contrast = std::string(40, 'C');
+    b.ns = -1.7976931348623157e308;
+    b.ps = b.mag = 0;
+    std::string bytes = fix::bwn(a) + fix::bwn(b);
+    ASSERT_EQ(bytes.size(), 2u * 189);
+    dir.write("ROLL.BWN", bytes);
+    CsvRun r = csv(grayexp::desc, dir.file("ROLL.BWN"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, BW_HEAD +
+                         "A1,08 APR 1993,1e+70,5.6,1e+300,0.30000000000000004,5.333333333333333,"
+                         "ILFORD MULTIGRADE IV (SPEED 200),GRADE 2,200\r\n" +
+                         std::string(30, 'I') + "," + std::string(12, 'D') +
+                         ",2.5e-300,5.6,-1.7976931348623157e+308,,," + std::string(71, 'P') + "," +
+                         std::string(40, 'C') + ",200\r\n");
 }
 
 }  // namespace

@@ -18,11 +18,11 @@
 
 // ---- the lines ----------------------------------------------------------
 
-// Appends a text field: up to its NUL, a line feed or tab as a blank (either
+// Appends a text field of width bytes: up to its NUL or its end, a line feed or tab as a blank (either
 // would move the window's cursor), cut to n characters and padded to them.
 static void add_text(std::string& line, const unsigned char* p, int width, int n) {
     int k = 0;
-    for (; k < width - 1 && k < n && p[k]; ++k)
+    for (; k < width && k < n && p[k]; ++k)
         line += p[k] == '\n' || p[k] == '\t' ? ' ' : static_cast<char>(p[k]);
     line.append(static_cast<std::size_t>(n - k), ' ');
 }
@@ -30,7 +30,7 @@ static void add_text(std::string& line, const unsigned char* p, int width, int n
 // A listed text stops before a bracket, as the main form shows the paper.
 static int bracket_cut(const unsigned char* p, int width) {
     int n = 0;
-    while (n < width - 1 && p[n] && !(n > 0 && p[n] == '(')) ++n;
+    while (n < width && p[n] && !(n > 0 && p[n] == '(')) ++n;
     while (n > 0 && p[n - 1] == ' ') --n;
     return n;
 }
@@ -52,7 +52,7 @@ void list_line(const ModuleDesc& desc, const unsigned char* rec, char out[LIST_L
         const unsigned char* p = rec + c.offset;
         if (c.kind == COLUMN_TEXT) {
             int n = bracket_cut(p, c.width);
-            add_text(line, p, n + 1, c.list_width);
+            add_text(line, p, n, c.list_width);
         } else if (c.kind == COLUMN_FILTER) {
             float v = get_filter(p, c.max);
             (void)std::snprintf(num, sizeof num, "%c%*.0f", c.tag, c.list_width - 1, static_cast<double>(v));
@@ -67,7 +67,7 @@ void list_line(const ModuleDesc& desc, const unsigned char* rec, char out[LIST_L
 // ---- the list -------------------------------------------------------------
 
 struct ListEntry {
-    char id[REC_ID_BYTES];
+    char id[REC_ID_BYTES + 1];
     char line[LIST_LINE + 1];
 };
 

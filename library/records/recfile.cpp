@@ -69,14 +69,14 @@ float get_f32(const unsigned char* p) {
 
 void put_text(unsigned char* p, int width, const char* s) {
     int n = 0;
-    while (n < width - 1 && s[n]) ++n;
+    while (n < width && s[n]) ++n;
     std::memcpy(p, s, static_cast<std::size_t>(n));
     std::memset(p + n, 0, static_cast<std::size_t>(width - n));
 }
 
 void get_text(char* s, int width, const unsigned char* p) {
     std::memcpy(s, p, static_cast<std::size_t>(width));
-    s[width - 1] = '\0';
+    s[width] = '\0';
 }
 
 double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }

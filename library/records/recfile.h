@@ -11,9 +11,10 @@ constexpr int REC_PATH_SIZE = 51;   // path_name
 constexpr int REC_FILE_SIZE = 9;    // file_name
 constexpr int REC_TOTAL_SIZE = 70;  // total_file_name
 
-// Field codecs. Text fields: written up to their NUL with zeros behind it and
-// a NUL in the last byte at the latest; read up to the first NUL or the
-// field's end, the last byte forced to NUL.
+// Field codecs. Text fields: written up to their NUL with zeros behind it, or
+// over the whole field when the text is as long (a text read from another
+// program's record without a NUL is written back as it was); read up to the
+// first NUL or the field's end, into width + 1 bytes with a NUL behind.
 void put_i16(unsigned char* p, int v);
 int get_i16(const unsigned char* p);
 void put_f64(unsigned char* p, double v);
