@@ -120,6 +120,38 @@ TEST(RecordList, TypedTextJumpsToTheNextIdentifierStartingWithIt) {
     EXPECT_EQ(value(run.screen(6), 4, 6), "GAMMA ");
 }
 
+// A file past any cap (250,000 records, more than the 200,000 a list once
+// held): End reaches its last record, the type-ahead finds an identifier near
+// the end, and Enter reads the record at that place.
+TEST(RecordList, EveryRecordOfALargeFileCanBePicked) {
+    constexpr long N = 250'000;
+    constexpr long ZEBRA = 240'123;
+    TempDir dir;
+    std::string file;
+    file.reserve(static_cast<std::size_t>(N) * 189);
+    for (long k = 0; k < N; ++k) {
+        char id[16];
+        (void)std::snprintf(id, sizeof id, "N%06ld", k);
+        file += fix::bwn(rec(k == ZEBRA ? "ZEBRA" : id, 10 + k % 7));
+    }
+    dir.write("BIG.BWN", file);
+    Script s;
+    to_list(s, "BIG").key(END).snap();
+    s.keys("ze").snap().key(ENTER).snap();
+    harness::Run run = gray(s, dir);
+    ASSERT_EQ(run.signal, 0);
+    const Screen end = run.screen(0);
+    EXPECT_EQ(marker(end), LIST_ROWS - 1) << end.dump();
+    EXPECT_EQ(line(end, LIST_ROWS - 1).substr(0, 8), "N249999 ");
+    EXPECT_EQ(line(end, 0).substr(0, 8), "N249982 ");
+    const Screen typed = run.screen(1);
+    EXPECT_EQ(line(typed, marker(typed)).substr(0, 6), "ZEBRA ") << typed.dump();
+    EXPECT_EQ(value(run.screen(2), 4, 6), "ZEBRA ");
+    char want[16];
+    (void)std::snprintf(want, sizeof want, "%.2f", 10.0 + ZEBRA % 7);
+    EXPECT_EQ(value(run.screen(2), 6, 5), want);
+}
+
 TEST(RecordList, PagesHomeAndEnd) {
     TempDir dir;
     std::string file;

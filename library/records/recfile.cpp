@@ -350,6 +350,40 @@ int each_record(const char* name, bool dos_name, int recsize,
     return 0;
 }
 
+int open_record_reader(const char* total_file_name, int recsize, RecordReader* r) {
+    r->fd = -1;
+    r->recsize = recsize;
+    if (recsize < 1) return 4;
+    int fd = open_record(total_file_name, O_RDONLY);
+    if (fd < 0) return 4;
+    // Locked once here too, so that a file held by a save is error 4 at once.
+    if (!lock_file(fd, F_RDLCK) || removed(fd)) {
+        (void)::close(fd);
+        return 4;
+    }
+    unlock_file(fd);
+    r->fd = fd;
+    return 0;
+}
+
+long reader_count(const RecordReader& r) {
+    struct stat st;
+    return r.fd >= 0 && ::fstat(r.fd, &st) == 0 ? static_cast<long>(st.st_size / r.recsize) : 0;
+}
+
+long reader_read(const RecordReader& r, long first, long n, unsigned char* out) {
+    if (r.fd < 0 || first < 0 || n < 1) return 0;
+    if (!lock_file(r.fd, F_RDLCK)) return -1;
+    long got = read_block(r.fd, out, n * r.recsize, static_cast<off_t>(first) * r.recsize);
+    unlock_file(r.fd);
+    return got / r.recsize;
+}
+
+void close_record_reader(RecordReader* r) {
+    if (r->fd >= 0) (void)::close(r->fd);  // only read from
+    r->fd = -1;
+}
+
 int save_record_file_with(const char* total_file_name, const char* id, const unsigned char* rec, int recsize,
                           bool (*replace)(void* ctx), void* ctx) {
     const int block = search_block_records(recsize);

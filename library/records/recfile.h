@@ -69,6 +69,23 @@ int read_record_at(const char* total_file_name, long index, unsigned char* rec, 
 // bytes after the last whole record.
 int each_record(const char* name, bool dos_name, int recsize,
                 bool (*visit)(const unsigned char* rec, long index, void* ctx), void* ctx, long* tail);
+// A record file held open for reading records by their number, a few at a
+// time, each read under a shared lock of its own: the record list reads its
+// pages so while it is shown, without keeping others' saves waiting.
+struct RecordReader {
+    int fd = -1;
+    int recsize = 0;
+};
+// Opens the file by its DOS name: 0, or 4 when it cannot be opened, is no
+// plain file or stays locked by a save.
+int open_record_reader(const char* total_file_name, int recsize, RecordReader* r);
+// Whole records in the file now (it may grow or shrink while it is open).
+long reader_count(const RecordReader& r);
+// Reads up to n whole records from record number first into out (n * recsize
+// bytes): the number read, 0 past the end, -1 when the lock was not granted.
+long reader_read(const RecordReader& r, long first, long n, unsigned char* out);
+void close_record_reader(RecordReader* r);
+
 // save_record_file with the duplicate question asked by replace(ctx) (true:
 // replace) instead of the menu. No lock is held while it runs; after a yes
 // the file is searched again, so the record that carries the identifier then
