@@ -495,4 +495,36 @@ TEST(TermBurst, PastedMegabyteIsCutAndCtrlCActsAtOnce) {
     std::printf("Ctrl-C acted %lld ms after a pasted megabyte\n", took);
 }
 
+// --csv into a file past the file-size limit: the write fails and says so
+// with status 1, instead of SIGXFSZ ending the program (status 153).
+TEST(TermSignals, CsvPastTheFileSizeLimitIsAFailedWrite) {
+    char tmpl[] = "/tmp/torvela-csv-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path dir = tmpl;
+    {
+        std::ofstream f(dir / "ROLL.BWN", std::ios::binary);
+        for (int k = 0; k < 200; ++k) f << bw_record(("R" + std::to_string(k)).c_str());
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open((dir / "out.csv").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open((dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        (void)signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{1000, 1000};  // the header and a few rows
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string bin = std::string(TORVELA_BIN_DIR) + "/grayexp";
+        execl(bin.c_str(), bin.c_str(), "--csv", (dir / "ROLL.BWN").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+        << "status " << status << (WIFSIGNALED(status) ? " (killed by a signal)" : "");
+    EXPECT_NE(file_bytes(dir / "err.txt").find("could not write the output"), std::string::npos);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 }  // namespace
