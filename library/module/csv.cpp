@@ -48,7 +48,7 @@ void add_number(Export& x, double v) {
     if (ec == std::errc()) x.line.append(num, end);
 }
 
-bool add_record(const unsigned char* rec, long, void* ctx) {
+bool add_record(const unsigned char* rec, long /*index*/, void* ctx) {
     auto& x = *static_cast<Export*>(ctx);
     if (!x.head_done) {
         x.head_done = true;
