@@ -527,4 +527,27 @@ TEST(TermSignals, CsvPastTheFileSizeLimitIsAFailedWrite) {
     fs::remove_all(dir, ec);
 }
 
+// FIFOs as the module's help file and as the error windows' help file: the
+// program starts, shows its first error window and ends as a person ends it,
+// none of it waiting for a writer that never comes.
+TEST(TermSignals, FifoHelpFilesHoldNothingUp) {
+    Job j;
+    ASSERT_TRUE(j.start("grayexp", [](const fs::path& d) {
+        for (const char* name : {"grayexp.hlp", "bwerr.hlp"}) {
+            fs::remove(d / name);
+            ASSERT_EQ(mkfifo((d / name).c_str(), 0600), 0);
+        }
+    }));
+    ASSERT_TRUE(j.read_until([&] { return j.shows_frame(0); })) << "no main screen with a FIFO help file";
+    std::size_t at = j.out.size();
+    j.send(F6_KEY);  // no identifier, no time: error 3
+    ASSERT_TRUE(j.read_until([&] {
+        return j.out.find("Exposure Time or Negative I.D. Missing.", at) != std::string::npos;
+    })) << "no error window";
+    j.send("\r\x03");
+    Report r;
+    ASSERT_TRUE(j.finish(r));
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 130) << r.status;
+}
+
 }  // namespace
