@@ -550,4 +550,27 @@ TEST(TermSignals, FifoHelpFilesHoldNothingUp) {
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 130) << r.status;
 }
 
+// A FIFO as tvl2.txt, with the editor asked for: whatever the launcher does
+// with it (waits in an open, refuses it), SIGTERM ends it at once with the
+// terminal as it was.
+TEST(TermSignals, TerminatingSignalEndsTheLauncherWithAFifoParameterFile) {
+    Job j;
+    ASSERT_TRUE(j.start("tvl2", [](const fs::path& d) {
+        fs::remove(d / "tvl2.txt");
+        ASSERT_EQ(mkfifo((d / "tvl2.txt").c_str(), 0600), 0);
+    }));
+    ASSERT_TRUE(j.read_until([&] { return j.out.find("MAIN MENU") != std::string::npos; }));
+    j.send("\x1b[B\x1b[B\x1b[B\r");  // EDIT PARAMETER FILE
+    usleep(500 * 1000);
+    long long sent = now_ms();
+    kill(j.prog, SIGTERM);
+    Report r;
+    ASSERT_TRUE(j.finish(r)) << "the program did not end";
+    long long took = now_ms() - sent;
+    EXPECT_LT(took, 2000) << "ended " << took << " ms after the signal";
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 128 + SIGTERM)
+        << "status " << r.status << (WIFSIGNALED(r.status) ? " (killed by the signal)" : "");
+    EXPECT_TRUE(same_modes(r.before, r.after)) << "termios not restored";
+}
+
 }  // namespace
