@@ -4,8 +4,11 @@
 // directory as it was; nothing is written through another user's link.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "grayexp/grayexp.h"
+#include "records/recfile.h"
 #include "support/harness.h"
 #include "support/record_fixtures.h"
 
@@ -193,6 +197,50 @@ TEST(RecordSafety, OurOwnLinkIsFollowed) {
     harness::Run r = read_then_save(shared.dir, "OUT");
     EXPECT_FALSE(error4(r)) << r.screen(0).dump();
     EXPECT_EQ(shared.home.read("ARCHIVE.BWN"), old + bw("C3", 15));
+}
+
+// ---- a failed first save beside a good one ----------------------------------
+
+bool never(void*) { return false; }
+
+// Two instances save into a file not there yet, at the same moment; one of
+// them cannot write (its file-size limit is below a record) and removes the
+// file it may have created. The other's record must never go with it.
+TEST(RecordSafety, AFailedFirstSaveNeverTakesAnotherInstancesRecord) {
+    const std::string good = bw("G1", 10), bad = bw("B1", 20);
+    for (int round = 0; round < 100; ++round) {
+        TempDir dir;
+        const std::string path = dir.file("NEW.BWN");
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t pids[2];
+        for (int who = 0; who < 2; ++who) {
+            pids[who] = fork();
+            if (pids[who] == 0) {
+                ::close(go[1]);
+                if (who == 1) {
+                    (void)signal(SIGXFSZ, SIG_IGN);
+                    rlimit limit{100, 100};
+                    setrlimit(RLIMIT_FSIZE, &limit);
+                }
+                char c;
+                (void)!::read(go[0], &c, 1);  // both start together
+                const std::string& r = who == 0 ? good : bad;
+                int err = save_record_file_with(path.c_str(), who == 0 ? "G1" : "B1",
+                                                reinterpret_cast<const unsigned char*>(r.data()), 189, never,
+                                                nullptr);
+                _exit(err);
+            }
+        }
+        ::close(go[0]);
+        ::close(go[1]);  // end of file for both: go
+        int status[2];
+        for (int who = 0; who < 2; ++who) ASSERT_EQ(waitpid(pids[who], &status[who], 0), pids[who]);
+        ASSERT_TRUE(WIFEXITED(status[0]) && WIFEXITED(status[1])) << "round " << round;
+        EXPECT_EQ(WEXITSTATUS(status[0]), 0) << "round " << round;
+        EXPECT_EQ(WEXITSTATUS(status[1]), 4) << "round " << round;
+        ASSERT_EQ(dir.read("NEW.BWN"), good) << "round " << round;
+    }
 }
 
 }  // namespace
