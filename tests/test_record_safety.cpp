@@ -98,7 +98,7 @@ struct FullDisk {
         mounted = true;
     }
     // Fills what is left; false when the file system never said it was full.
-    bool fill() {
+    bool fill() const {
         int fd = ::open(dir.file("filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0) return false;
         static const char block[4096] = {};
@@ -201,7 +201,7 @@ TEST(RecordSafety, OurOwnLinkIsFollowed) {
 
 // ---- a failed first save beside a good one ----------------------------------
 
-bool never(void*) { return false; }
+bool never(void* /*ctx*/) { return false; }
 
 // Two instances save into a file not there yet, at the same moment; one of
 // them cannot write (its file-size limit is below a record) and removes the

@@ -108,7 +108,7 @@ static long find_typed(Listing& l, long from, const std::string& typed) {
 }
 
 static void show_page(WINDOW* wnd, Listing& l, long top, long cur) {
-    const int size = l.desc->record_size;
+    const long size = l.desc->record_size;
     l.buf.resize(static_cast<std::size_t>(LIST_ROWS * size));
     long got = reader_read(l.file, top, LIST_ROWS, l.buf.data());
     for (int r = 0; r < LIST_ROWS; ++r) {
@@ -123,6 +123,19 @@ static void show_page(WINDOW* wnd, Listing& l, long top, long cur) {
     }
     wnd->_sp = static_cast<int>(cur - top) + 1;
     acline(wnd, wnd->wcolor[ACCENT]);
+}
+
+// Where a movement key takes the marker; -1 for any other key.
+static long moved(int c, long cur, long last) {
+    switch (c) {
+    case UP: return cur > 0 ? cur - 1 : 0;
+    case DOWN: return cur < last ? cur + 1 : last;
+    case PGUP: return cur > LIST_ROWS ? cur - LIST_ROWS : 0;
+    case PGDN: return cur + LIST_ROWS < last ? cur + LIST_ROWS : last;
+    case HOME: return 0;
+    case END: return last;
+    default: return -1;
+    }
 }
 
 int record_list(const ModuleDesc& desc, const char* total_file_name, long* index) {
@@ -156,13 +169,11 @@ int record_list(const ModuleDesc& desc, const char* total_file_name, long* index
         int c = get_char();
         bool typing = c >= ' ' && c < 127;
         if (!typing) typed.clear();
+        if (long to = moved(c, cur, last); to >= 0) {
+            cur = to;
+            continue;
+        }
         switch (c) {
-        case UP: cur = cur > 0 ? cur - 1 : 0; break;
-        case DOWN: cur = cur < last ? cur + 1 : last; break;
-        case PGUP: cur = cur > LIST_ROWS ? cur - LIST_ROWS : 0; break;
-        case PGDN: cur = cur + LIST_ROWS < last ? cur + LIST_ROWS : last; break;
-        case HOME: cur = 0; break;
-        case END: cur = last; break;
         case ENTER:
             *index = cur;
             result = 0;

@@ -114,7 +114,7 @@ void on_signal(int sig) {
 // process had sent it to itself): that write then fails with EFBIG and its
 // caller reports it. Only SIGXFSZ sent by another process ends the program,
 // as the other terminating signals do.
-void on_xfsz(int sig, siginfo_t* info, void*) {
+void on_xfsz(int sig, siginfo_t* info, void* /*context*/) {
     if (info && (info->si_code == SI_KERNEL || (info->si_code == SI_USER && info->si_pid == getpid())))
         return;
     on_signal(sig);
