@@ -469,30 +469,44 @@ bool paste(Job& j, const std::string& bytes) {
 }
 
 // A megabyte pasted into the record list (each byte a type-ahead key): what
-// goes past the key cap is dropped with a bell, and a Ctrl-C typed after it
-// acts at once instead of after the whole paste has been worked off.
+// goes past the key cap is dropped with a bell; a Ctrl-C typed right after it
+// acts at once instead of after the whole paste has been worked off, and
+// after a pause keys count again.
 TEST(TermBurst, PastedMegabyteIsCutAndCtrlCActsAtOnce) {
-    Job j;
-    ASSERT_TRUE(j.start("grayexp", [](const fs::path& d) {
-        std::ofstream f(d / "NEGS.BWN", std::ios::binary);
-        for (const char* id : {"ALPHA", "BETA", "GAMMA"}) f << bw_record(id);
-    }));
-    ASSERT_TRUE(j.read_until([&] { return j.shows_frame(0); })) << "no main screen";
-    j.send(std::string(F5_KEY) + "\rNEGS\r\x1b[13~");  // F5, the path, the file, F3 LIST
-    ASSERT_TRUE(j.read_until([&] { return j.out.find("GAMMA") != std::string::npos; })) << "no list";
-    std::size_t at = j.out.size();
-    ASSERT_TRUE(paste(j, std::string(1 << 20, 'x')));
-    long long pasted = now_ms();
-    j.send("\x03");
-    Report r;
-    ASSERT_TRUE(j.finish(r)) << "the program did not end";
-    long long took = now_ms() - pasted;
-    // Working off a whole megabyte took the list 23 s; the cap's 4096 keys take a fraction of one.
-    EXPECT_LT(took, 5000) << "Ctrl-C acted " << took << " ms after the paste";
-    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 130) << r.status;
-    EXPECT_NE(j.out.find('\a', at), std::string::npos) << "no bell for the keys dropped";
-    EXPECT_TRUE(same_modes(r.before, r.after));
-    std::printf("Ctrl-C acted %lld ms after a pasted megabyte\n", took);
+    for (bool pause : {false, true}) {
+        SCOPED_TRACE(pause ? "keys after a pause" : "Ctrl-C right after the paste");
+        Job j;
+        ASSERT_TRUE(j.start("grayexp", [](const fs::path& d) {
+            std::ofstream f(d / "NEGS.BWN", std::ios::binary);
+            for (const char* id : {"ALPHA", "BETA", "GAMMA"}) f << bw_record(id);
+        }));
+        ASSERT_TRUE(j.read_until([&] { return j.shows_frame(0); })) << "no main screen";
+        j.send(std::string(F5_KEY) + "\rNEGS\r\x1b[13~");  // F5, the path, the file, F3 LIST
+        ASSERT_TRUE(j.read_until([&] { return j.out.find("GAMMA") != std::string::npos; })) << "no list";
+        std::size_t at = j.out.size();
+        ASSERT_TRUE(paste(j, std::string(1 << 20, 'x')));
+        if (pause) {
+            // F2 leaves the list and the dialog, F5 opens the dialog anew.
+            usleep(300 * 1000);
+            std::size_t mark = j.out.size();
+            j.send(std::string("\x1bOQ\x1bOQ") + F5_KEY);
+            ASSERT_TRUE(j.read_until([&] {
+                return j.out.find("File Name Entry", mark) != std::string::npos;
+            })) << "keys after the paste are not answered";
+        }
+        long long typed = now_ms();
+        j.send("\x03");
+        Report r;
+        ASSERT_TRUE(j.finish(r)) << "the program did not end";
+        long long took = now_ms() - typed;
+        // Working off a whole megabyte took the list 23 s; the cap's 4096 keys take a fraction of one.
+        EXPECT_LT(took, 5000) << "Ctrl-C acted " << took << " ms after it was typed";
+        EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 130) << r.status;
+        EXPECT_NE(j.out.find('\a', at), std::string::npos) << "no bell for the keys dropped";
+        EXPECT_TRUE(same_modes(r.before, r.after));
+        std::printf("%s: Ctrl-C acted %lld ms after it was typed\n", pause ? "after a pause" : "at once",
+                    took);
+    }
 }
 
 // --csv into a file past the file-size limit: the write fails and says so

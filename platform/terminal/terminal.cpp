@@ -28,6 +28,7 @@ namespace {
 constexpr int CELLS = SCREEN_COLS * SCREEN_ROWS;
 constexpr std::size_t MAX_QUEUED_KEYS = 4096;  // a huge paste is cut, not hoarded
 constexpr int CTRL_C = 3, CTRL_Z = 26;
+constexpr int BURST_PAUSE_MS = 100;  // no input for this long ends a burst
 
 // The back end's state, one per process. Written by be_init (caps, mouse_ok,
 // the decoder's settings), by the input path (read_input and the key and mouse
@@ -48,7 +49,8 @@ struct Terminal {
     // the input pauses; Ctrl-C and Ctrl-Z still act.
     std::size_t burst = 0;
     bool draining = false;
-    int mouse_buttons = 0;  // bit 0 left, bit 1 right
+    long long dry_since = -1;  // while dropping: since when no input has waited, or -1
+    int mouse_buttons = 0;     // bit 0 left, bit 1 right
     // The pointer counts from where the first report found it, starting at the
     // centre as a mouse driver reset puts it: only movements matter to the
     // programs, and a first report far from 0,0 must not read as a movement.
@@ -157,6 +159,12 @@ Charset locale_charset() {
     return cs;
 }
 
+long long clock_now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 // Decoded input into the key queue and the mouse state, in order; true when
 // something new arrived for the program. Stops after a button change, so
 // that a press and its release that came in one read are still seen apart.
@@ -176,6 +184,7 @@ bool take_events() {
             if (too_small() || tb.draining) continue;
             if (tb.keys.size() >= MAX_QUEUED_KEYS || ++tb.burst > MAX_QUEUED_KEYS) {
                 tb.draining = true;
+                tb.dry_since = -1;
                 tb.unsent += '\a';
                 continue;
             }
@@ -202,46 +211,31 @@ bool take_events() {
     return got;
 }
 
-long long clock_now() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 // Reads what the terminal has tb.sent; a terminal that has gone ends the program.
 bool read_input() {
     char buf[4096];
     ssize_t n = read(tty_fd(), buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     if (n <= 0) be_exit(128 + SIGHUP);
+    long long now = clock_now();
+    // Input after the input has stood dry for a pause is typed anew: the burst
+    // being dropped has ended.
+    if (tb.draining && tb.dry_since >= 0 && now - tb.dry_since >= BURST_PAUSE_MS) {
+        tb.draining = false;
+        tb.burst = 0;
+    }
+    tb.dry_since = -1;
     // The tb.decoder keeps the time: what it holds is due on the clock, so that
     // short timed waits in a row neither hurry nor hold it.
-    tb.decoder.feed(clock_now(), buf, static_cast<std::size_t>(n), tb.decoded);
+    tb.decoder.feed(now, buf, static_cast<std::size_t>(n), tb.decoded);
     tb.pending.insert(tb.pending.end(), tb.decoded.begin(), tb.decoded.end());
     tb.decoded.clear();
     return take_events();
 }
 
-constexpr int BURST_PAUSE_MS = 100;  // a pause this long ends a burst
-
 bool input_within(int ms) {
     pollfd pf{tty_fd(), POLLIN, 0};
     return poll(&pf, 1, ms) > 0;
-}
-
-// The rest of a burst: input is read and dropped until it pauses, for at most
-// a quarter of a second at a time, so that a storm that never ends still lets
-// the program run (with its keys dropped).
-void drain_burst() {
-    long long until = clock_now() + 250;
-    while (clock_now() < until) {
-        if (!input_within(BURST_PAUSE_MS)) {
-            tb.draining = false;
-            tb.burst = 0;
-            return;
-        }
-        (void)read_input();
-    }
 }
 
 // Every signal that came, then one repaint for all of them.
@@ -278,7 +272,6 @@ bool wait_input(long long deadline) {
     flush_output();
     printer_port_close();  // what was printed before this wait is one job
     if (take_events()) return true;
-    if (tb.draining) drain_burst();
     for (;;) {
         long long now = clock_now();
         // A due Esc counts before the deadline does: a zero wait delivers it too.
@@ -293,7 +286,12 @@ bool wait_input(long long deadline) {
         long long until = due < 0 ? -1 : now + due;
         if (deadline >= 0 && (until < 0 || deadline < until)) until = deadline;
         int timeout = until < 0 ? -1 : static_cast<int>(std::min<long long>(until - now, 1 << 30));
-        if (!input_within(0)) tb.burst = 0;  // the input ran dry: what comes next is typed anew
+        // The input has run dry: a burst has ended, or (while one is dropped)
+        // may end once no more comes for a pause.
+        if (!input_within(0)) {
+            if (!tb.draining) tb.burst = 0;
+            if (tb.draining && tb.dry_since < 0) tb.dry_since = now;
+        }
         pollfd fds[2] = {{tty_fd(), POLLIN, 0}, {signal_fd(), POLLIN, 0}};
         (void)tty_defer_ends(true);
         int r = poll(fds, signal_fd() >= 0 ? 2 : 1, timeout);
@@ -364,7 +362,6 @@ bool be_key_waiting() {
         tb.decoded.clear();
         take_events();
     }
-    if (tb.keys.empty() && tb.active && tb.draining) drain_burst();
     if (tb.keys.empty() && tb.active) {
         // Keys typed while the program was busy: take them without waiting.
         pollfd pf{tty_fd(), POLLIN, 0};
