@@ -261,6 +261,25 @@ void handle_signals() {
     if (repaint) repaint_all();
 }
 
+// The input has run dry: a burst has ended, or (while one is dropped) may
+// end once no more comes for a pause.
+void note_if_dry(long long now) {
+    if (input_within(0)) return;
+    if (!tb.draining)
+        tb.burst = 0;
+    else if (tb.dry_since < 0)
+        tb.dry_since = now;
+}
+
+// The wait's poll: the one place where a terminating signal is left to the
+// signal loop (the handler ends the program anywhere else).
+int poll_for_input(pollfd* fds, int n, int timeout) {
+    (void)tty_defer_ends(true);
+    int r = poll(fds, static_cast<nfds_t>(n), timeout);
+    if (tty_defer_ends(false)) handle_signals();
+    return r;
+}
+
 // Sleeps in poll until a key or a mouse change arrives (true), or until the
 // deadline on the monotonic clock passes (false; deadline < 0: never). Only
 // what the tb.decoder holds (a sequence cut off, an Esc waiting for a digit) and
@@ -286,16 +305,9 @@ bool wait_input(long long deadline) {
         long long until = due < 0 ? -1 : now + due;
         if (deadline >= 0 && (until < 0 || deadline < until)) until = deadline;
         int timeout = until < 0 ? -1 : static_cast<int>(std::min<long long>(until - now, 1 << 30));
-        // The input has run dry: a burst has ended, or (while one is dropped)
-        // may end once no more comes for a pause.
-        if (!input_within(0)) {
-            if (!tb.draining) tb.burst = 0;
-            if (tb.draining && tb.dry_since < 0) tb.dry_since = now;
-        }
+        note_if_dry(now);
         pollfd fds[2] = {{tty_fd(), POLLIN, 0}, {signal_fd(), POLLIN, 0}};
-        (void)tty_defer_ends(true);
-        int r = poll(fds, signal_fd() >= 0 ? 2 : 1, timeout);
-        if (tty_defer_ends(false)) handle_signals();
+        int r = poll_for_input(fds, signal_fd() >= 0 ? 2 : 1, timeout);
         if (r < 0) {
             if (errno == EINTR) continue;
             be_exit(128 + SIGHUP);
