@@ -16,12 +16,16 @@ NAME=package_test PANE=pkg
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = torvela ] || fail "package name: $(field Package)"
 depends=$(field Depends)
-# The programs are linked whole: no shared library to depend on.
-[[ $depends != *libstdc++* ]] || fail "Depends names the C++ runtime, which is linked in: $depends"
+# The programs link the shared runtimes: the package depends on them.
+for lib in libc6 libstdc++6 libgcc-s1; do
+    [[ $depends == *"$lib "* || $depends == *"$lib" || $depends == *"$lib,"* ]] ||
+        fail "Depends lacks $lib, whose library the programs load: $depends"
+done
 for f in usr/bin/tvl2 usr/bin/grayexp usr/bin/slidexp usr/bin/negaexp; do
     dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$f" >"$work/prog" && chmod +x "$work/prog"
-    needed=$(objdump -p "$work/prog" | awk '/NEEDED/ {print $2}')
-    [ -z "$needed" ] || fail "$f needs shared libraries: $needed"
+    needed=$(objdump -p "$work/prog" | awk '/NEEDED/ {print $2}' | sort | tr '\n' ' ')
+    [[ $needed == *libc.so.6* && $needed == *libstdc++.so.6* ]] ||
+        fail "$f does not load the shared C and C++ runtimes: $needed"
 done
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in usr/bin/tvl2 usr/bin/grayexp usr/bin/slidexp usr/bin/negaexp \
