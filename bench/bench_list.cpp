@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "anchors.h"
 #include "pty.h"
 #include "records/recfile.h"
 #include "support/harness.h"
@@ -46,17 +47,6 @@ bool make_file(const std::string& path, long records) {
     return std::fclose(fp) == 0 && ok;
 }
 
-// read() into a 128 KiB buffer (the size cat uses) until the end.
-long sequential_read(const char* path) {
-    static std::vector<char> buf(128 * 1024);
-    int fd = ::open(path, O_RDONLY);
-    if (fd < 0) return -1;
-    long total = 0;
-    for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;) total += n;
-    ::close(fd);
-    return total;
-}
-
 // A program run to its end with standard output to /dev/null; its wall time.
 double run_process(const std::vector<std::string>& args, const std::string& dir) {
     std::vector<char*> argv;
@@ -74,6 +64,22 @@ double run_process(const std::vector<std::string>& args, const std::string& dir)
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return now_seconds() - t0;
+}
+
+// Reads the program's output until what it wrote after the first `before`
+// bytes holds text (for up to a minute) and then stays quiet: the last byte's
+// time is then the frame's end.
+bool shown_after(Pty& p, long long before, const char* text) {
+    const double end = now_seconds() + 60;
+    for (;;) {
+        pty_settle(p, 100, 1000);
+        const long long fresh = p.bytes - before;
+        const std::size_t from = fresh < static_cast<long long>(p.tail.size())
+                                     ? p.tail.size() - static_cast<std::size_t>(fresh)
+                                     : 0;
+        if (p.tail.find(text, from) != std::string::npos) return true;
+        if (now_seconds() > end) return false;
+    }
 }
 
 struct Spread {
@@ -110,13 +116,13 @@ bool run(long records) {
         if (sequential_read(path.c_str()) != bytes) return false;
         double tr = now_seconds() - t0;
         t0 = now_seconds();
+        const long long before = p.bytes;
         pty_send(p, "\x1bOR");  // F3 LIST
-        pty_settle(p, 100, 60'000);
-        double tl = p.last_output - t0;
-        if (p.tail.find("Record List") == std::string::npos) {
-            std::fprintf(stderr, "bench_list: F3 showed no list: %s\n", p.tail.c_str());
+        if (!shown_after(p, before, "Record List")) {
+            std::fprintf(stderr, "bench_list: F3 showed no list\n");
             return false;
         }
+        double tl = p.last_output - t0;
         pty_send(p, "\x1bOQ");  // F2: back to the dialog
         pty_settle(p, 100, 60'000);
         t_read.push_back(tr);

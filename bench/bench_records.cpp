@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "anchors.h"
 #include "module/file_dialog.h"
 #include "records/recfile.h"
 #include "support/harness.h"
@@ -31,18 +32,6 @@ constexpr int REC = 189;
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-// What any program does to read a file through: read() into a 128 KiB
-// buffer (the size cat uses) until the end.
-long sequential_read(const char* path) {
-    static std::vector<char> buf(128 * 1024);
-    int fd = ::open(path, O_RDONLY);
-    if (fd < 0) return -1;
-    long total = 0;
-    for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;) total += n;
-    ::close(fd);
-    return total;
-}
 
 // The file's pages out of the page cache: written back first, as dirty pages
 // cannot be dropped.
