@@ -68,6 +68,15 @@ until_true() {
 }
 shows() { screen | grep -qF -- "$1"; }
 shows_re() { screen | grep -qE -- "$1"; }
+# True once no process of session $2 is left, polled every 0.1 s $1 times.
+gone_within() {
+    local i
+    for ((i = 0; i < $1; i++)); do
+        pgrep -s "$2" >/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
 # Ends the tmux server and waits until it has gone, and with it every program
 # its panes started: a new server on the same socket would otherwise meet
 # the old one still shutting down, and a program that outlives its terminal
@@ -79,8 +88,10 @@ stop_server() {
     sids=$(T list-panes -a -F '#{pane_pid}' 2>/dev/null)
     T kill-server >/dev/null 2>&1
     [ -z "$pid" ] || until_true eval "! kill -0 $pid 2>/dev/null" || return 1
+    # Up to 30 s each: a sanitizer build checks for leaks as it ends, slowly
+    # on a loaded machine.
     for sid in $sids; do
-        until_true eval "! pgrep -s $sid >/dev/null" && continue
+        gone_within 300 "$sid" && continue
         left=$(pgrep -a -s "$sid")
         # shellcheck disable=SC2046 # one id a word
         kill -KILL $(pgrep -s "$sid") 2>/dev/null
