@@ -36,6 +36,7 @@ Probe start(const std::vector<std::string>& args) {
         unsetenv("NO_COLOR");
         unsetenv("TORVELA_NOMOUSE");
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(TERM_PROBE, argv.data());

@@ -29,93 +29,99 @@ constexpr int CELLS = SCREEN_COLS * SCREEN_ROWS;
 constexpr std::size_t MAX_QUEUED_KEYS = 4096;  // a huge paste is cut, not hoarded
 constexpr int CTRL_C = 3, CTRL_Z = 26;
 
-bool active = false;
-TermCaps caps;
-bool mouse_ok = false;
-int term_cols = 0, term_rows = 0;
+// The back end's state, one per process. Written by be_init (caps, mouse_ok,
+// the decoder's settings), by the input path (read_input and the key and mouse
+// queues), by be_present (the frames, need_full, the renderer's term) and by
+// the resize and signal handlers (cols, rows, need_full).
+struct Terminal {
+    bool active = false;  // be_init succeeded: the terminal is ours to restore
+    TermCaps caps;        // what the terminal kind can do
+    bool mouse_ok = false;
+    int cols = 0, rows = 0;  // the terminal's size, 0 when it did not say
 
-KeyDecoder decoder;
-std::vector<KeyEvent> decoded;
-std::deque<KeyEvent> pending;  // decoded, not yet taken
-std::deque<int> keys;
-int mouse_buttons = 0;  // bit 0 left, bit 1 right
-// The pointer counts from where the first report found it, starting at the
-// centre as a mouse driver reset puts it: only movements matter to the
-// programs, and a first report far from 0,0 must not read as a movement.
-bool mouse_seen = false;
-int mouse_x = 40, mouse_y = 12, origin_x = 0, origin_y = 0;
+    KeyDecoder decoder;
+    std::vector<KeyEvent> decoded;  // scratch of one decode
+    std::deque<KeyEvent> pending;   // decoded, not yet taken
+    std::deque<int> keys;           // key codes 1..255 for be_read_key
+    int mouse_buttons = 0;          // bit 0 left, bit 1 right
+    // The pointer counts from where the first report found it, starting at the
+    // centre as a mouse driver reset puts it: only movements matter to the
+    // programs, and a first report far from 0,0 must not read as a movement.
+    bool mouse_seen = false;
+    int mouse_x = 40, mouse_y = 12, origin_x = 0, origin_y = 0;
 
-// The frame the program wants shown and the frame the terminal shows.
-unsigned short wanted_cells[CELLS];
-Frame wanted{wanted_cells, 0, 25, CURSOR_HIDDEN};
-unsigned short sent_cells[CELLS];
-Frame sent{sent_cells, 0, 25, CURSOR_HIDDEN};
-bool have_frame = false;
-bool need_full = true;
-TermState term;
-int notice_cols = -1, notice_rows = -1;  // size the notice was drawn for
-// Output of the frames presented since the last wait. It goes out as the
-// program waits, or with the restore when it leaves: the last frame and the
-// restore are one write, not two.
-std::string unsent;
+    // The frame the program wants shown and the frame the terminal shows.
+    unsigned short wanted_cells[CELLS] = {};
+    Frame wanted{wanted_cells, 0, 25, CURSOR_HIDDEN};
+    unsigned short sent_cells[CELLS] = {};
+    Frame sent{sent_cells, 0, 25, CURSOR_HIDDEN};
+    bool have_frame = false;
+    bool need_full = true;                   // the next frame repaints everything
+    TermState term;                          // the renderer's knowledge of the terminal's pen
+    int notice_cols = -1, notice_rows = -1;  // size the notice was drawn for
+    // Output of the frames presented since the last wait. It goes out as the
+    // program waits, or with the restore when it leaves: the last frame and the
+    // restore are one write, not two.
+    std::string unsent;
+};
+Terminal tb;
 
 void flush_output() {
-    tty_write(unsent.data(), unsent.size());
-    unsent.clear();
+    tty_write(tb.unsent.data(), tb.unsent.size());
+    tb.unsent.clear();
 }
 
 // A size of 0 means the terminal did not say: then it is taken as large enough.
-bool too_small() {
-    return term_cols > 0 && term_rows > 0 && (term_cols < SCREEN_COLS || term_rows < SCREEN_ROWS);
-}
+bool too_small() { return tb.cols > 0 && tb.rows > 0 && (tb.cols < SCREEN_COLS || tb.rows < SCREEN_ROWS); }
 
 // Until the terminal is large enough it shows only this, centred.
 void show_notice() {
-    if (notice_cols == term_cols && notice_rows == term_rows) return;
+    if (tb.notice_cols == tb.cols && tb.notice_rows == tb.rows) return;
     char text[80];
-    (void)std::snprintf(text, sizeof text, "Please enlarge the terminal to 80x25 (now %dx%d)", term_cols,
-                        term_rows);
+    (void)std::snprintf(text, sizeof text, "Please enlarge the terminal to 80x25 (now %dx%d)", tb.cols,
+                        tb.rows);
     int len = static_cast<int>(std::strlen(text));
-    if (len > term_cols) len = term_cols;
+    if (len > tb.cols) len = tb.cols;
     char out[160];
     // Outside UTF-8 the line drawing set may be shifted in: the locale's set
     // first. In the darkroom palette the notice too is red on black.
-    const char* shift_in = caps.charset != Charset::Utf8 ? "\x0f" : "";
+    const char* shift_in = tb.caps.charset != Charset::Utf8 ? "\x0f" : "";
     int n = std::snprintf(out, sizeof out, "%s\x1b[%sm\x1b[2J\x1b[?25l\x1b[%d;%dH%.*s", shift_in,
-                          wanted.darkroom ? "0;31;40" : "0", term_rows / 2 + 1, (term_cols - len) / 2 + 1,
-                          len, text);
-    if (n > 0) unsent.append(out, std::min(static_cast<std::size_t>(n), sizeof out - 1));
-    notice_cols = term_cols;
-    notice_rows = term_rows;
-    term = TermState{};
-    need_full = true;
+                          tb.wanted.darkroom ? "0;31;40" : "0", tb.rows / 2 + 1, (tb.cols - len) / 2 + 1, len,
+                          text);
+    if (n > 0) tb.unsent.append(out, std::min(static_cast<std::size_t>(n), sizeof out - 1));
+    tb.notice_cols = tb.cols;
+    tb.notice_rows = tb.rows;
+    tb.term = TermState{};
+    tb.need_full = true;
 }
 
 void show() {
-    if (!active || !have_frame) return;
+    if (!tb.active || !tb.have_frame) return;
     if (too_small()) {
         show_notice();
         return;
     }
-    notice_cols = notice_rows = -1;
-    std::string out = need_full ? render_full(wanted, caps, term) : render_frame(&sent, wanted, caps, term);
-    need_full = false;
-    std::memcpy(sent_cells, wanted_cells, sizeof sent_cells);
-    sent.cur_x = wanted.cur_x;
-    sent.cur_y = wanted.cur_y;
-    sent.cur_shape = wanted.cur_shape;
-    if (unsent.empty())
-        unsent = std::move(out);
+    tb.notice_cols = tb.notice_rows = -1;
+    std::string out = tb.need_full ? render_full(tb.wanted, tb.caps, tb.term)
+                                   : render_frame(&tb.sent, tb.wanted, tb.caps, tb.term);
+    tb.need_full = false;
+    std::memcpy(tb.sent_cells, tb.wanted_cells, sizeof tb.sent_cells);
+    tb.sent.cur_x = tb.wanted.cur_x;
+    tb.sent.cur_y = tb.wanted.cur_y;
+    tb.sent.cur_shape = tb.wanted.cur_shape;
+    if (tb.unsent.empty())
+        tb.unsent = std::move(out);
     else
-        unsent += out;
+        tb.unsent += out;
 }
 
 // Also from inside a print (a signal): shown at once.
 void repaint_all() {
-    tty_size(&term_cols, &term_rows);
-    term = TermState{};
-    need_full = true;
-    notice_cols = notice_rows = -1;
+    tty_size(&tb.cols, &tb.rows);
+    tb.term = TermState{};
+    tb.need_full = true;
+    tb.notice_cols = tb.notice_rows = -1;
     show();
     flush_output();
 }
@@ -151,9 +157,9 @@ Charset locale_charset() {
 // that a press and its release that came in one read are still seen apart.
 bool take_events() {
     bool got = false;
-    while (!pending.empty()) {
-        KeyEvent e = pending.front();
-        pending.pop_front();
+    while (!tb.pending.empty()) {
+        KeyEvent e = tb.pending.front();
+        tb.pending.pop_front();
         if (e.kind == KeyEvent::Key) {
             // Raw mode delivers Ctrl-C and Ctrl-Z as bytes: they keep their usual meaning.
             if (e.key == CTRL_C) be_exit(130);
@@ -163,23 +169,23 @@ bool take_events() {
             }
             // Keys typed at the notice of a too small terminal would act unseen.
             if (too_small()) continue;
-            if (keys.size() < MAX_QUEUED_KEYS) keys.push_back(e.key);
+            if (tb.keys.size() < MAX_QUEUED_KEYS) tb.keys.push_back(e.key);
             got = true;
             continue;
         }
-        if (!mouse_ok || too_small()) continue;
-        if (!mouse_seen) {
-            mouse_seen = true;
-            origin_x = e.x - mouse_x;
-            origin_y = e.y - mouse_y;
+        if (!tb.mouse_ok || too_small()) continue;
+        if (!tb.mouse_seen) {
+            tb.mouse_seen = true;
+            tb.origin_x = e.x - tb.mouse_x;
+            tb.origin_y = e.y - tb.mouse_y;
         }
-        int x = e.x - origin_x, y = e.y - origin_y;
-        if (x != mouse_x || y != mouse_y) got = true;
-        mouse_x = x;
-        mouse_y = y;
-        int buttons = mouse_buttons_after(mouse_buttons, e);
-        if (buttons != mouse_buttons) {
-            mouse_buttons = buttons;
+        int x = e.x - tb.origin_x, y = e.y - tb.origin_y;
+        if (x != tb.mouse_x || y != tb.mouse_y) got = true;
+        tb.mouse_x = x;
+        tb.mouse_y = y;
+        int buttons = mouse_buttons_after(tb.mouse_buttons, e);
+        if (buttons != tb.mouse_buttons) {
+            tb.mouse_buttons = buttons;
             return true;
         }
     }
@@ -192,17 +198,17 @@ long long clock_now() {
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// Reads what the terminal has sent; a terminal that has gone ends the program.
+// Reads what the terminal has tb.sent; a terminal that has gone ends the program.
 bool read_input() {
     char buf[4096];
     ssize_t n = read(tty_fd(), buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     if (n <= 0) be_exit(128 + SIGHUP);
-    // The decoder keeps the time: what it holds is due on the clock, so that
+    // The tb.decoder keeps the time: what it holds is due on the clock, so that
     // short timed waits in a row neither hurry nor hold it.
-    decoder.feed(clock_now(), buf, static_cast<std::size_t>(n), decoded);
-    pending.insert(pending.end(), decoded.begin(), decoded.end());
-    decoded.clear();
+    tb.decoder.feed(clock_now(), buf, static_cast<std::size_t>(n), tb.decoded);
+    tb.pending.insert(tb.pending.end(), tb.decoded.begin(), tb.decoded.end());
+    tb.decoded.clear();
     return take_events();
 }
 
@@ -231,26 +237,26 @@ void handle_signals() {
 
 // Sleeps in poll until a key or a mouse change arrives (true), or until the
 // deadline on the monotonic clock passes (false; deadline < 0: never). Only
-// what the decoder holds (a sequence cut off, an Esc waiting for a digit) and
+// what the tb.decoder holds (a sequence cut off, an Esc waiting for a digit) and
 // the deadline set a timeout. The deadline is fixed
 // before the first poll, so input that brings the program nothing, however
 // much of it, cannot stretch the wait.
 bool wait_input(long long deadline) {
-    if (!active) be_exit(1);
+    if (!tb.active) be_exit(1);
     flush_output();
     printer_port_close();  // what was printed before this wait is one job
     if (take_events()) return true;
     for (;;) {
         long long now = clock_now();
         // A due Esc counts before the deadline does: a zero wait delivers it too.
-        if (decoder.due_in(now) == 0) {
-            decoder.tick(now, decoded);
-            pending.insert(pending.end(), decoded.begin(), decoded.end());
-            decoded.clear();
+        if (tb.decoder.due_in(now) == 0) {
+            tb.decoder.tick(now, tb.decoded);
+            tb.pending.insert(tb.pending.end(), tb.decoded.begin(), tb.decoded.end());
+            tb.decoded.clear();
             if (take_events()) return true;
         }
         if (deadline >= 0 && now >= deadline) return false;
-        int due = decoder.due_in(now);
+        int due = tb.decoder.due_in(now);
         long long until = due < 0 ? -1 : now + due;
         if (deadline >= 0 && (until < 0 || deadline < until)) until = deadline;
         int timeout = until < 0 ? -1 : static_cast<int>(std::min<long long>(until - now, 1 << 30));
@@ -267,8 +273,8 @@ bool wait_input(long long deadline) {
 }
 
 void restore_at_exit() {
-    tty_restore_after(unsent.data(), unsent.size());
-    unsent.clear();
+    tty_restore_after(tb.unsent.data(), tb.unsent.size());
+    tb.unsent.clear();
 }
 
 }  // namespace
@@ -284,56 +290,56 @@ bool be_init() {
         (void)std::fprintf(stderr, "%s: needs a terminal to run in\n", program_invocation_short_name);
         return false;
     }
-    caps = term_caps(term_name, std::getenv("NO_COLOR"), std::getenv("TMUX"));
-    caps.charset = locale_charset();
-    mouse_ok = caps.mouse && !std::getenv("TORVELA_NOMOUSE");
-    decoder.esc_delay = esc_delay_ms(std::getenv("ESCDELAY"));
-    decoder.charset = caps.charset;
+    tb.caps = term_caps(term_name, std::getenv("NO_COLOR"), std::getenv("TMUX"));
+    tb.caps.charset = locale_charset();
+    tb.mouse_ok = tb.caps.mouse && !std::getenv("TORVELA_NOMOUSE");
+    tb.decoder.esc_delay = esc_delay_ms(std::getenv("ESCDELAY"));
+    tb.decoder.charset = tb.caps.charset;
     install_signal_handlers();
     // A printer that makes the program wait still lets a signal end it at once.
     printer_watch(signal_fd(), handle_signals);
     (void)std::atexit(restore_at_exit);
-    tty_setup(mouse_ok, caps.cursor_shape, caps.charset != Charset::Utf8);
-    tty_size(&term_cols, &term_rows);
-    active = true;
-    need_full = true;
+    tty_setup(tb.mouse_ok, tb.caps.cursor_shape, tb.caps.charset != Charset::Utf8);
+    tty_size(&tb.cols, &tb.rows);
+    tb.active = true;
+    tb.need_full = true;
     return true;
 }
 
 void be_present(const Frame& f) {
     // A change of palette repaints everything, the terminal around the screen too.
-    if (f.darkroom != wanted.darkroom) {
-        need_full = true;
-        notice_cols = notice_rows = -1;
+    if (f.darkroom != tb.wanted.darkroom) {
+        tb.need_full = true;
+        tb.notice_cols = tb.notice_rows = -1;
     }
-    wanted.darkroom = f.darkroom;
-    std::memcpy(wanted_cells, f.cells, sizeof wanted_cells);
-    wanted.cur_x = f.cur_x;
-    wanted.cur_y = f.cur_y;
-    wanted.cur_shape = f.cur_shape;
-    have_frame = true;
+    tb.wanted.darkroom = f.darkroom;
+    std::memcpy(tb.wanted_cells, f.cells, sizeof tb.wanted_cells);
+    tb.wanted.cur_x = f.cur_x;
+    tb.wanted.cur_y = f.cur_y;
+    tb.wanted.cur_shape = f.cur_shape;
+    tb.have_frame = true;
     show();
 }
 
 bool be_key_waiting() {
-    if (keys.empty()) {
-        decoder.tick(clock_now(), decoded);  // an Esc whose wait ran out while the program was busy
-        pending.insert(pending.end(), decoded.begin(), decoded.end());
-        decoded.clear();
+    if (tb.keys.empty()) {
+        tb.decoder.tick(clock_now(), tb.decoded);  // an Esc whose wait ran out while the program was busy
+        tb.pending.insert(tb.pending.end(), tb.decoded.begin(), tb.decoded.end());
+        tb.decoded.clear();
         take_events();
     }
-    if (keys.empty() && active) {
+    if (tb.keys.empty() && tb.active) {
         // Keys typed while the program was busy: take them without waiting.
         pollfd pf{tty_fd(), POLLIN, 0};
         if (poll(&pf, 1, 0) > 0) read_input();
     }
-    return !keys.empty();
+    return !tb.keys.empty();
 }
 
 int be_read_key() {
-    if (keys.empty()) return 0;
-    int k = keys.front();
-    keys.pop_front();
+    if (tb.keys.empty()) return 0;
+    int k = tb.keys.front();
+    tb.keys.pop_front();
     return k;
 }
 
@@ -343,19 +349,19 @@ long long be_clock_ms() { return clock_now(); }
 
 bool be_wait_ms(int ms) { return wait_input(clock_now() + (ms > 0 ? ms : 0)); }
 
-bool be_mouse_reset() { return mouse_ok; }
+bool be_mouse_reset() { return tb.mouse_ok; }
 
 void be_mouse_state(int* buttons, int* x, int* y) {
-    *buttons = mouse_buttons;
-    *x = mouse_x * 8;
-    *y = mouse_y * 8;
+    *buttons = tb.mouse_buttons;
+    *x = tb.mouse_x * 8;
+    *y = tb.mouse_y * 8;
 }
 
-bool be_monochrome() { return caps.colors == 0; }
+bool be_monochrome() { return tb.caps.colors == 0; }
 
 void be_bell() {
-    if (!active) return;
-    unsent += '\a';
+    if (!tb.active) return;
+    tb.unsent += '\a';
     flush_output();
 }
 
@@ -396,7 +402,7 @@ void be_exec(const char* path) {
     execv(path, argv);
     // Still here: the program could not be started; carry on as before.
     (void)signal(SIGPIPE, SIG_IGN);
-    if (active) {
+    if (tb.active) {
         tty_resume();
         repaint_all();
     }

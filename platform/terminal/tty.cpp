@@ -22,38 +22,45 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__
 
 namespace {
 
-int fd = -1;
-termios saved{};
-bool have_saved = false;
-volatile sig_atomic_t set_up = 0;
-volatile sig_atomic_t ending = 0;  // a terminating signal is waiting to be handled
-volatile sig_atomic_t conts = 0;   // SIGCONTs caught so far
-int conts_to_skip = 0;             // of those, the ones suspend_self has answered already
-bool with_mouse = false, with_shapes = false, with_shifts = false;
-int sig_pipe[2] = {-1, -1};
+// The controlling terminal's state, one per process. Written by tty_open and
+// tty_setup (fd, saved, the modes and the sequences), by the signal handlers
+// (ending, conts: only these, as sig_atomic_t) and by the signal loop that
+// answers them (conts_to_skip); read by the handlers, which only write().
+struct Tty {
+    int fd = -1;      // the terminal, /dev/tty or standard input
+    termios saved{};  // its modes before tty_setup
+    bool have_saved = false;
+    volatile sig_atomic_t set_up = 0;  // tty_setup has run: there is something to restore
+    volatile sig_atomic_t ending = 0;  // a terminating signal is waiting to be handled
+    volatile sig_atomic_t conts = 0;   // SIGCONTs caught so far
+    int conts_to_skip = 0;             // of those, the ones suspend_self has answered already
+    bool with_mouse = false, with_shapes = false, with_shifts = false;
+    int sig_pipe[2] = {-1, -1};  // handlers to the signal loop
 
-// Built once by tty_setup so that the signal handlers only need write().
-char restore_seq[160];
-std::size_t restore_len = 0;
-// The screen modes of tty_setup, until they go out with the first write.
-char modes_seq[80];
-std::size_t modes_len = 0;
-volatile sig_atomic_t modes_held = 0;
+    // Built once by tty_setup so that the signal handlers only need write().
+    char restore_seq[160] = {};
+    std::size_t restore_len = 0;
+    // The screen modes of tty_setup, until they go out with the first write.
+    char modes_seq[80] = {};
+    std::size_t modes_len = 0;
+    volatile sig_atomic_t modes_held = 0;
+};
+Tty tty;
 
 void append(const char* s) {
     std::size_t n = std::strlen(s);
-    if (restore_len + n >= sizeof restore_seq) return;
-    std::memcpy(restore_seq + restore_len, s, n + 1);
-    restore_len += n;
+    if (tty.restore_len + n >= sizeof tty.restore_seq) return;
+    std::memcpy(tty.restore_seq + tty.restore_len, s, n + 1);
+    tty.restore_len += n;
 }
 
 void build_restore() {
-    restore_len = 0;
-    append("\x18");                   // CAN: ends any sequence a frame was cut off in
-    if (with_shifts) append("\x0f");  // SI: the locale's set, not line drawing
-    if (with_mouse) append("\x1b[?1006l\x1b[?1003l\x1b[?1000l");
+    tty.restore_len = 0;
+    append("\x18");                       // CAN: ends any sequence a frame was cut off in
+    if (tty.with_shifts) append("\x0f");  // SI: the locale's set, not line drawing
+    if (tty.with_mouse) append("\x1b[?1006l\x1b[?1003l\x1b[?1000l");
     append("\x1b[0m");
-    if (with_shapes) append("\x1b[0 q");
+    if (tty.with_shapes) append("\x1b[0 q");
     append("\x1b[?25h\x1b[?1l\x1b>\x1b[?7h\x1b[?1049l");
 }
 
@@ -63,14 +70,14 @@ bool room_within_a_second(int out) {
     return poll(&pf, 1, 1000) > 0;
 }
 
-void raw_write(const char* p, std::size_t n) { (void)write_all(fd, p, n, -1, room_within_a_second); }
+void raw_write(const char* p, std::size_t n) { (void)write_all(tty.fd, p, n, -1, room_within_a_second); }
 
 // Up to three pieces in one write where the terminal takes them whole; what
 // a short write leaves goes out piece by piece.
 void raw_write3(const char* a, std::size_t an, const char* b, std::size_t bn, const char* c, std::size_t cn) {
     iovec iov[3] = {{const_cast<char*>(a), an}, {const_cast<char*>(b), bn}, {const_cast<char*>(c), cn}};
-    ssize_t w = writev(fd, iov, 3);
-    while (w < 0 && errno == EINTR) w = writev(fd, iov, 3);
+    ssize_t w = writev(tty.fd, iov, 3);
+    while (w < 0 && errno == EINTR) w = writev(tty.fd, iov, 3);
     if (w < 0 && errno != EAGAIN) return;  // the terminal has gone
     std::size_t done = w > 0 ? static_cast<std::size_t>(w) : 0;
     for (const iovec& v : iov) {
@@ -82,18 +89,18 @@ void raw_write3(const char* a, std::size_t an, const char* b, std::size_t bn, co
 
 void on_signal(int sig) {
     int saved_errno = errno;
-    if (sig == SIGCONT) conts = conts + 1;
+    if (sig == SIGCONT) tty.conts = tty.conts + 1;
     if (signal_ends(sig)) {
         // A second one while the first still waits: the program is stuck
         // somewhere, so end right here.
-        if (ending) {
+        if (tty.ending) {
             tty_restore();
             _exit(128 + sig);
         }
-        ending = sig;
+        tty.ending = sig;
     }
     unsigned char b = static_cast<unsigned char>(sig);
-    if (sig_pipe[1] >= 0) (void)!write(sig_pipe[1], &b, 1);
+    if (tty.sig_pipe[1] >= 0) (void)!write(tty.sig_pipe[1], &b, 1);
     errno = saved_errno;
 }
 
@@ -106,7 +113,7 @@ struct sigaction before_crash[std::size(crash_signals)];
 // The terminal first, then whatever would have happened without us: the
 // earlier action is put back and the signal comes again (a fault recurs by
 // itself when the handler returns; a sent signal is raised once more).
-void on_crash(int sig, siginfo_t* info, void*) {
+void on_crash(int sig, siginfo_t* info, void* /*context*/) {
     tty_restore();
     for (std::size_t k = 0; k < std::size(crash_signals); ++k)
         if (crash_signals[k] == sig) sigaction(sig, &before_crash[k], nullptr);
@@ -126,19 +133,19 @@ void catch_signal(int sig, void (*handler)(int), int flags) {
 }  // namespace
 
 bool tty_open() {
-    fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && isatty(STDIN_FILENO)) fd = STDIN_FILENO;
-    if (fd < 0) return false;
-    have_saved = tcgetattr(fd, &saved) == 0;
-    return have_saved;
+    tty.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty.fd < 0 && isatty(STDIN_FILENO)) tty.fd = STDIN_FILENO;
+    if (tty.fd < 0) return false;
+    tty.have_saved = tcgetattr(tty.fd, &tty.saved) == 0;
+    return tty.have_saved;
 }
 
 void tty_setup(bool mouse, bool shapes, bool shifts) {
-    with_mouse = mouse;
-    with_shapes = shapes;
-    with_shifts = shifts;
+    tty.with_mouse = mouse;
+    tty.with_shapes = shapes;
+    tty.with_shifts = shifts;
     build_restore();
-    termios raw = saved;
+    termios raw = tty.saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -149,33 +156,33 @@ void tty_setup(bool mouse, bool shapes, bool shifts) {
     // TCSANOW, not TCSAFLUSH: keys typed ahead (across a program change) stay.
     // Nor TCSADRAIN: output already written was processed as it was written,
     // and waiting for the terminal to read it would only delay the start.
-    tcsetattr(fd, TCSANOW, &raw);
-    set_up = 1;
+    tcsetattr(tty.fd, TCSANOW, &raw);
+    tty.set_up = 1;
     // Alternate screen, autowrap off, application cursor keys, cursor hidden.
     // The keypad stays numeric, as on the PC: in application mode Num Lock,
     // "/", "*" and "-" send PF1-PF4 (PuTTY, Tera Term, the Linux console),
     // which read as F1-F4.
     static constexpr char modes[] = "\x1b[?1049h\x1b[?7l\x1b[?1h\x1b>\x1b[?25l";
     static constexpr char mouse_on[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
-    static_assert(sizeof modes + sizeof mouse_on <= sizeof modes_seq);
-    std::memcpy(modes_seq, modes, sizeof modes - 1);
-    modes_len = sizeof modes - 1;
+    static_assert(sizeof modes + sizeof mouse_on <= sizeof tty.modes_seq);
+    std::memcpy(tty.modes_seq, modes, sizeof modes - 1);
+    tty.modes_len = sizeof modes - 1;
     if (mouse) {
-        std::memcpy(modes_seq + modes_len, mouse_on, sizeof mouse_on - 1);
-        modes_len += sizeof mouse_on - 1;
+        std::memcpy(tty.modes_seq + tty.modes_len, mouse_on, sizeof mouse_on - 1);
+        tty.modes_len += sizeof mouse_on - 1;
     }
-    modes_held = 1;
+    tty.modes_held = 1;
 }
 
-void tty_resume() { tty_setup(with_mouse, with_shapes, with_shifts); }
+void tty_resume() { tty_setup(tty.with_mouse, tty.with_shapes, tty.with_shifts); }
 
 void tty_restore() {
-    if (!set_up) return;
-    set_up = 0;
+    if (!tty.set_up) return;
+    tty.set_up = 0;
     // Modes that never went out need no undoing.
-    if (!modes_held) raw_write(restore_seq, restore_len);
-    modes_held = 0;
-    if (have_saved) tcsetattr(fd, TCSANOW, &saved);
+    if (!tty.modes_held) raw_write(tty.restore_seq, tty.restore_len);
+    tty.modes_held = 0;
+    if (tty.have_saved) tcsetattr(tty.fd, TCSANOW, &tty.saved);
 }
 
 void tty_restore_after(const char* bytes, std::size_t n) {
@@ -183,31 +190,31 @@ void tty_restore_after(const char* bytes, std::size_t n) {
         tty_restore();
         return;
     }
-    if (!set_up) {
+    if (!tty.set_up) {
         raw_write(bytes, n);
         return;
     }
-    set_up = 0;
-    bool held = modes_held;
-    modes_held = 0;
-    raw_write3(modes_seq, held ? modes_len : 0, bytes, n, restore_seq, restore_len);
-    if (have_saved) tcsetattr(fd, TCSANOW, &saved);
+    tty.set_up = 0;
+    bool held = tty.modes_held;
+    tty.modes_held = 0;
+    raw_write3(tty.modes_seq, held ? tty.modes_len : 0, bytes, n, tty.restore_seq, tty.restore_len);
+    if (tty.have_saved) tcsetattr(tty.fd, TCSANOW, &tty.saved);
 }
 
-int tty_fd() { return fd; }
+int tty_fd() { return tty.fd; }
 
 void tty_write(const char* bytes, std::size_t n) {
-    if (!modes_held) {
+    if (!tty.modes_held) {
         raw_write(bytes, n);
         return;
     }
-    modes_held = 0;
-    raw_write3(modes_seq, modes_len, bytes, n, nullptr, 0);
+    tty.modes_held = 0;
+    raw_write3(tty.modes_seq, tty.modes_len, bytes, n, nullptr, 0);
 }
 
 void tty_size(int* cols, int* rows) {
     winsize ws{};
-    if (ioctl(fd, TIOCGWINSZ, &ws) == 0) {
+    if (ioctl(tty.fd, TIOCGWINSZ, &ws) == 0) {
         *cols = ws.ws_col;
         *rows = ws.ws_row;
     } else {
@@ -216,7 +223,8 @@ void tty_size(int* cols, int* rows) {
 }
 
 void install_signal_handlers() {
-    if (sig_pipe[0] < 0 && pipe2(sig_pipe, O_CLOEXEC | O_NONBLOCK) != 0) sig_pipe[0] = sig_pipe[1] = -1;
+    if (tty.sig_pipe[0] < 0 && pipe2(tty.sig_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        tty.sig_pipe[0] = tty.sig_pipe[1] = -1;
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT})
         catch_signal(sig, on_signal, SA_RESTART);
     // The other signals that would end the program; one that the parent has
@@ -250,7 +258,7 @@ void install_signal_handlers() {
     if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(restore_for_sanitizer);
 }
 
-int signal_fd() { return sig_pipe[0]; }
+int signal_fd() { return tty.sig_pipe[0]; }
 
 bool signal_ends(int sig) {
     switch (sig) {
@@ -280,22 +288,22 @@ bool signal_ends(int sig) {
 int take_signal() {
     unsigned char b;
     for (;;) {
-        if (sig_pipe[0] < 0 || read(sig_pipe[0], &b, 1) != 1) return 0;
-        if (b != SIGCONT || conts_to_skip == 0) break;
-        --conts_to_skip;
+        if (tty.sig_pipe[0] < 0 || read(tty.sig_pipe[0], &b, 1) != 1) return 0;
+        if (b != SIGCONT || tty.conts_to_skip == 0) break;
+        --tty.conts_to_skip;
     }
-    if (signal_ends(b)) ending = 0;
+    if (signal_ends(b)) tty.ending = 0;
     return b;
 }
 
 void suspend_self() {
     tty_restore();
     (void)signal(SIGTSTP, SIG_DFL);
-    sig_atomic_t before = conts;
+    sig_atomic_t before = tty.conts;
     (void)raise(SIGTSTP);
     // Running again: the SIGCONT that woke the program is answered here, by
     // the set-up below and the caller's repaint, not a second time.
-    conts_to_skip += conts - before;
+    tty.conts_to_skip += tty.conts - before;
     catch_signal(SIGTSTP, on_signal, SA_RESTART);
     tty_resume();
 }
