@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -54,9 +55,7 @@ void put(const TempDir& dir, const File& f) {
 }
 
 bool needs_root(const std::vector<File>& files) {
-    for (const File& f : files)
-        if (f.owner >= 0) return true;
-    return false;
+    return std::ranges::any_of(files, [](const File& f) { return f.owner >= 0; });
 }
 
 // A module leaving for the launcher.
