@@ -2,6 +2,7 @@
 #include "module/report.h"
 
 #include "module/module.h"
+#include "module/program_report.h"
 #include "module/report_rows.h"
 #include "module/services.h"
 #include "window/ibmpc.h"
@@ -17,6 +18,7 @@ void print_values() {
     report_file_line(mod.path_name, mod.file_name, desc.ext);
     report_times(stop, mod.table_time);
     if (desc.report_tail) desc.report_tail();
+    report_program();
     report_end();
 }
 

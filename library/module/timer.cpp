@@ -9,6 +9,7 @@
 #include "module/digits.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/program_window.h"
 #include "module/services.h"
 #include "window/ibmpc.h"
 #include "window/thelp.h"
@@ -122,6 +123,10 @@ void timer_window() {
             set_help("timer   ", 1, 1);
             int key = get_char();
             if (key == ESC || key == F2) break;
+            if (key == F8) {
+                program_window(timer_exposer());  // the print program, timed from here
+                continue;
+            }
             if (key != SPACE && key != ENTER) continue;
             if (countdown(wnd, to_ms(d.time)) == LEFT_EARLY) break;
             line(wnd, STATUS_ROW, " Ended. Space starts the time again");
@@ -165,4 +170,14 @@ void strip_timer(const double* increments, int steps) {
     }
     close_dialog(wnd, sha);
     mod.wnd_entry = outer;
+}
+
+Exposer timer_exposer() {
+    return {
+        open_timer,
+        close_dialog,
+        [](WINDOW* wnd, bool status, const char* text) { line(wnd, status ? STATUS_ROW : 0, text); },
+        [](WINDOW* wnd, double seconds) { show_left(wnd, to_ms(seconds)); },
+        [](WINDOW* wnd, double seconds) { return countdown(wnd, to_ms(seconds)) == ENDED; },
+    };
 }
