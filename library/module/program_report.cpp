@@ -1,6 +1,8 @@
 // The print program on the report, in the report's own row style.
 #include "module/program_report.h"
 
+#include <cstdio>
+
 #include "darkroom/print_program.h"
 #include "module/module.h"
 #include "module/program_paper.h"
@@ -25,12 +27,10 @@ void report_program() {
     for (int k = 0; k < p.steps && k < PROGRAM_STEPS; ++k) {
         const ProgramStep& s = p.step[k];
         double secs = 0;
+        char shown[16] = "      -";
+        if (step_seconds(s, t, speed, &secs)) (void)std::snprintf(shown, sizeof shown, "%7.2f", secs);
         twelfths_label(s.kind == BURN ? s.twelfths : -s.twelfths, label);
-        if (step_seconds(s, t, speed, &secs))
-            report_printf(" %d %-5s %-7s %7.2f s  %-8.8s %.15s\r\n", k + 1, s.kind == BURN ? "Burn" : "Dodge",
-                          label, secs, s.name, s.grade.name);
-        else
-            report_printf(" %d %-5s %-7s       - s  %-8.8s %.15s\r\n", k + 1,
-                          s.kind == BURN ? "Burn" : "Dodge", label, s.name, s.grade.name);
+        report_printf(" %d %-5s %-7s %s s  %.8s%s%.15s\r\n", k + 1, s.kind == BURN ? "Burn" : "Dodge", label,
+                      shown, s.name, s.grade.name[0] ? " " : "", s.grade.name);
     }
 }

@@ -21,7 +21,7 @@ namespace {
 constexpr int PROG_X = 10, PROG_Y = 3, PROG_H = 18, PROG_W = 60;
 constexpr int INSIDE_W = PROG_W - 2;
 constexpr int SOFT_ROW = 3, HARD_ROW = 4, FIRST_STEP_ROW = 5, NOTE_ROW = 14, KEYS_ROW = 15;
-constexpr int NAME_COL = 40;
+constexpr int NAME_COL = 27, DRIED_W = 8;       // the name column, moved on by the dried column
 constexpr int SOFT = -2, HARD = -1, NONE = -3;  // marks besides the steps 0..8
 
 PrintProgram& prog() { return mod.program; }
@@ -141,7 +141,7 @@ void enter_name(WINDOW* wnd, int mark) {
     (void)std::snprintf(typed, sizeof typed, "%s", name);
     line(wnd, NOTE_ROW, " Name: type it, Enter takes it, Esc keeps the old one");
     for (;;) {
-        wcursor(wnd, NAME_COL, row_of(mark));
+        wcursor(wnd, NAME_COL + (program_dry_down() > 0 ? DRIED_W : 0), row_of(mark));
         wprintf(wnd, "%-8s", typed);
         set_help("program ", 1, 1);
         int key = get_char();
