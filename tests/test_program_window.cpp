@@ -120,6 +120,17 @@ TEST(ProgramWindow, OpensFromTheTimerAndEditsItsSteps) {
     EXPECT_EQ(prow(one, 6), "");
 }
 
+TEST(ProgramWindow, F1ShowsItsHelpInEveryModule) {
+    Env env(nullptr);
+    for (int (*program)() : {grayexp::main, slidexp::main}) {
+        Form f = twelve_fifty();
+        f.key(F1).snap();
+        harness::Run r = run(program, f);
+        EXPECT_TRUE(form::on_screen(r.screen(0), "PRINT PROGRAM (F8 in the timer window")) << r.screen(0).dump();
+        EXPECT_TRUE(form::on_screen(r.screen(0), "or a dodge (below it).")) << "the whole section";
+    }
+}
+
 TEST(ProgramWindow, StepsStayWithinATwelfthAndThreeStopsAndNineSteps) {
     Env env(nullptr);
     Form f = twelve_fifty();
