@@ -7,11 +7,12 @@
 
 #include "darkroom/print_program.h"
 #include "files/dosfile.h"
+#include "paper.h"
 #include "state.h"
 
 namespace grayexp {
 
-constexpr int RECORD = 70;
+constexpr int RECORD = 70, MAX_GRADES = 10;
 constexpr char TAG[] = "*DRY-DOWN";
 
 int dry_down_record(const char* rec) {
@@ -42,6 +43,27 @@ int paper_dry_down(const char* paper) {
     }
     (void)std::fclose(f);  // read only: nothing to lose
     return percent;
+}
+
+int chosen_grades(ProgramGrade* out, int max) {
+    if (data.speed == 0 || !data.paper_name[0]) return 0;
+    std::FILE* f = dos_fopen("TVL2.TXT", "r");
+    if (!f) return 0;
+    char rec[RECORD + 2];
+    std::size_t len = std::strlen(data.paper_name);
+    bool found = false;
+    while (!found && dos_fgets(rec, RECORD + 1, f)) found = std::strncmp(rec, data.paper_name, len) == 0;
+    int n = 0;
+    while (found && n < max && n < MAX_GRADES && dos_fgets(rec, RECORD + 1, f) && rec[0] == '+') {
+        char name[40];
+        int speed = 0;
+        parse_grade(rec, name, &speed);
+        ProgramGrade& g = out[n++];
+        (void)std::snprintf(g.name, sizeof g.name, "%.*s", static_cast<int>(sizeof g.name - 1), name);
+        g.speed = static_cast<short>(speed);
+    }
+    (void)std::fclose(f);  // read only: nothing to lose
+    return n;
 }
 
 int chosen_dry_down() { return data.speed != 0 && data.paper_name[0] ? paper_dry_down(data.paper_name) : -1; }

@@ -3,6 +3,8 @@
 // they skip every "*" record.
 #pragma once
 
+struct ProgramGrade;
+
 namespace grayexp {
 
 // The percentage of a dry-down record (0..25), -1 for any other record.
@@ -12,5 +14,8 @@ int dry_down_record(const char* rec);
 int paper_dry_down(const char* paper);
 // The chosen paper's, for the print program; -1 when none is chosen.
 int chosen_dry_down();
+// The chosen paper's grades and speeds, as the grade menu lists them; their
+// number (at most max), 0 when no paper is chosen or the file has none.
+int chosen_grades(ProgramGrade* out, int max);
 
 }  // namespace grayexp

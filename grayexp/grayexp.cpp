@@ -61,6 +61,7 @@ const ModuleDesc desc = {
     .column_count = 3,
     .dry_down = chosen_dry_down,
     .paper_speed = form_speed,
+    .paper_grades = chosen_grades,
 };
 
 int main() { return module_main(desc); }

@@ -56,6 +56,7 @@ const ModuleDesc desc = {
     .column_count = 6,
     .dry_down = nullptr,
     .paper_speed = nullptr,
+    .paper_grades = nullptr,
 };
 
 int main() { return module_main(desc); }

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "darkroom/print_program.h"
+#include "grayexp/grayexp.h"
+#include "module/module.h"
+#include "module/program_keep.h"
 
 namespace {
 
@@ -243,6 +246,28 @@ TEST(PrintProgramBytes, HostileInputIsRefusedAndLeavesNothing) {
     longer.push_back(0);
     refused(longer, "a byte after the program");
     refused({}, "nothing");
+}
+
+// ---- the print log's seam ----------------------------------------------------
+
+TEST(PrintProgramKeep, TheSessionsProgramToTheLogsBytesAndBack) {
+    module_setup(grayexp::desc);
+    EXPECT_EQ(program_log_bytes(), "") << "no program, nothing to keep";
+    mod.program = sample();
+    std::string kept = program_log_bytes();
+    std::vector<unsigned char> b = bytes_of(sample());
+    EXPECT_EQ(kept, std::string(b.begin(), b.end()));
+    module_setup(grayexp::desc);  // a restart
+    ASSERT_TRUE(program_from_log_bytes(kept));
+    EXPECT_EQ(mod.program.steps, 2);
+    EXPECT_STREQ(mod.program.step[1].name, "face");
+    EXPECT_EQ(program_log_bytes(), kept);
+    EXPECT_FALSE(program_from_log_bytes(kept.substr(0, kept.size() - 1)));
+    EXPECT_EQ(mod.program.steps, 0) << "a broken program leaves none";
+    EXPECT_FALSE(mod.program.split);
+    mod.program = sample();
+    EXPECT_TRUE(program_from_log_bytes(""));
+    EXPECT_EQ(mod.program.steps, 0) << "a negative saved without one has none";
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ std::string trim(std::string s) {
     return s;
 }
 
-// The program window's inside rows: screen columns 11..68 from row 4.
-std::string prow(const Screen& sc, int r) { return trim(sc.text(11, 4 + r, 58)); }
+// The program window's inside rows: screen columns 7..72 from row 4.
+std::string prow(const Screen& sc, int r) { return trim(sc.text(7, 4 + r, 66)); }
 // The program timer's (the timer window's) line above the digits and its
 // status line.
 std::string trow(const Screen& sc, int r) { return trim(sc.text(11, 6 + r, 44)); }
@@ -106,14 +106,14 @@ TEST(ProgramWindow, OpensFromTheTimerAndEditsItsSteps) {
     EXPECT_EQ(prow(empty, 2), "  #  Step  Stops   Seconds  Name");
     EXPECT_EQ(prow(empty, 3), "    Base            12.50");
     EXPECT_EQ(prow(empty, 5), "");
-    EXPECT_EQ(prow(empty, 15), " Ins add  +/- stops  N name  Del remove  S split  F8 time");
+    EXPECT_EQ(prow(empty, 15), " Ins add  +/- stops  N name  G grade  Del remove  S split  F8 time");
 
     const Screen two = r.screen(1);
     // 12.5 x (2^(1/3) - 1) = 3.249; 12.5 x (1 - 2^(-1/6)) = 1.364.
     EXPECT_EQ(prow(two, 5), " 1  Burn  +1/3       3.25  sky") << two.dump();
     EXPECT_EQ(prow(two, 6), " 2  Dodge -1/6       1.36  face");
     EXPECT_EQ(prow(two, 1), " Steps of 1/6 stop");
-    EXPECT_EQ(two.attr(12, 10), 0x4F) << "the new step is marked";
+    EXPECT_EQ(two.attr(8, 10), 0x4F) << "the new step is marked";
 
     const Screen one = r.screen(2);
     EXPECT_EQ(prow(one, 5), " 1  Dodge -1/6       1.36  face") << one.dump();
@@ -126,7 +126,8 @@ TEST(ProgramWindow, F1ShowsItsHelpInEveryModule) {
         Form f = twelve_fifty();
         f.key(F1).snap();
         harness::Run r = run(program, f);
-        EXPECT_TRUE(form::on_screen(r.screen(0), "PRINT PROGRAM (F8 in the timer window")) << r.screen(0).dump();
+        EXPECT_TRUE(form::on_screen(r.screen(0), "PRINT PROGRAM (F8 in the timer window"))
+            << r.screen(0).dump();
         EXPECT_TRUE(form::on_screen(r.screen(0), "or a dodge (below it).")) << "the whole section";
     }
 }
@@ -272,6 +273,40 @@ TEST(ProgramMoves, GradedAndUngradedStepsFollowAChangeOfGrade) {
     EXPECT_EQ(prow(sc, 0), " Base 9.96 s at f 8.0") << sc.dump();
     EXPECT_EQ(prow(sc, 5), " 1  Burn  +1/3       2.59  sky");
     EXPECT_EQ(prow(sc, 6), " 2  Dodge -1/6       1.09  face");
+}
+
+TEST(ProgramGrades, GCyclesTheMarkedRowThroughThePapersGrades) {
+    Env env(nullptr);
+    std::string param = records(papers(false));
+    Form f;
+    choose(f, 2, 2);  // STUDIO RC, GRADE 2: speed 200
+    f.time("01250").fstop(0, 4).key(F8).key(F8).key(INS);
+    f.keys("G").snap().keys("g").snap().keys("G").snap().keys("G").snap();
+    f.keys("S").keys("G").key(DOWN).keys("GGG").snap().key(F8).snap().key(ESC).key(ESC).key(ESC).key(F3);
+    harness::Run r = run(grayexp::main, f, &param);
+    // From 12.50 s at speed 200: GRADE 1 (250) 9.96 s, +1/3 of it 2.59;
+    // GRADE 3 (160, 13.882 on the speed scale) 4.781 time positions on:
+    // 15 + 0.781 x 0.75 = 15.59 s, +1/3 of it 4.05.
+    EXPECT_EQ(prow(r.screen(0), 5), " 1  Burn  +1/3       2.59           GRADE 1") << r.screen(0).dump();
+    EXPECT_EQ(prow(r.screen(1), 5), " 1  Burn  +1/3       3.25           GRADE 2");
+    EXPECT_EQ(prow(r.screen(2), 5), " 1  Burn  +1/3       4.05           GRADE 3");
+    EXPECT_EQ(prow(r.screen(3), 5), " 1  Burn  +1/3       3.25") << "after the last grade, the form's own";
+    EXPECT_EQ(prow(r.screen(4), 3), "    Soft  -1         6.25           GRADE 1") << r.screen(4).dump();
+    EXPECT_EQ(prow(r.screen(4), 4), "    Hard  -1         6.25           GRADE 3");
+    EXPECT_EQ(trow(r.screen(5), 8), " Soft GRADE 1: 6.25 s \xC4 Space when ready") << r.screen(5).dump();
+    EXPECT_NE(r.r.printer.find("   Soft  -1         6.25 s  GRADE 1\r\n"
+                               "   Hard  -1         6.25 s  GRADE 3\r\n"
+                               " 1 Burn  +1/3       3.25 s  \r\n"),
+              std::string::npos)
+        << r.r.printer;
+}
+
+TEST(ProgramGrades, WithoutAPaperThereIsNoGradeToChoose) {
+    Env env(nullptr);
+    Form f = twelve_fifty();
+    f.key(INS).keys("G").snap();
+    harness::Run r = run(grayexp::main, f);
+    EXPECT_TRUE(form::on_screen(r.screen(0), "Choose a paper with its grades first")) << r.screen(0).dump();
 }
 
 TEST(ProgramDryDown, ThePapersRecordThenTheSettingThenNone) {

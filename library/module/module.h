@@ -54,10 +54,13 @@ struct ModuleDesc {
     int column_count;
 
     // The print program's view of the module's paper: the chosen paper's
-    // dry-down percentage (-1: none given) and the form's paper speed (0:
-    // none); null in a module without papers.
+    // dry-down percentage (-1: none given), the form's paper speed (0: none)
+    // and the paper's grades; null in a module without papers.
     int (*dry_down)();
     int (*paper_speed)();
+    // The chosen paper's grades for the program's steps: their number (at
+    // most max), 0 when none is chosen.
+    int (*paper_grades)(ProgramGrade* out, int max);
 };
 
 // The module-wide state every printing module has. One per program: only one

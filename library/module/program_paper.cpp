@@ -13,4 +13,8 @@ int program_dry_down() {
     return p >= 0 ? p : 0;
 }
 
+int program_grades(ProgramGrade* out, int max) {
+    return mod.desc && mod.desc->paper_grades ? mod.desc->paper_grades(out, max) : 0;
+}
+
 int program_speed() { return mod.desc && mod.desc->paper_speed ? mod.desc->paper_speed() : 0; }

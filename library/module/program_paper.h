@@ -7,3 +7,6 @@
 int program_dry_down();
 // The form's paper speed, 0 when the module has none or none is chosen.
 int program_speed();
+// The chosen paper's grades, at most max; 0 when there are none.
+struct ProgramGrade;
+int program_grades(ProgramGrade* out, int max);

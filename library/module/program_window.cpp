@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int PROG_X = 10, PROG_Y = 3, PROG_H = 18, PROG_W = 60;
+constexpr int PROG_X = 6, PROG_Y = 3, PROG_H = 18, PROG_W = 68;
 constexpr int INSIDE_W = PROG_W - 2;
 constexpr int SOFT_ROW = 3, HARD_ROW = 4, FIRST_STEP_ROW = 5, NOTE_ROW = 14, KEYS_ROW = 15;
 constexpr int NAME_COL = 27, DRIED_W = 8;       // the name column, moved on by the dried column
@@ -90,7 +90,7 @@ void paint(WINDOW* wnd) {
                  s.kind == BURN ? s.twelfths : -s.twelfths, secs, known, dry, s.name, s.grade.name);
         line(wnd, FIRST_STEP_ROW + k, text);
     }
-    line(wnd, KEYS_ROW, " Ins add  +/- stops  N name  Del remove  S split  F8 time");
+    line(wnd, KEYS_ROW, " Ins add  +/- stops  N name  G grade  Del remove  S split  F8 time");
 }
 
 int row_of(int mark) { return mark == SOFT ? SOFT_ROW : mark == HARD ? HARD_ROW : FIRST_STEP_ROW + mark; }
@@ -130,6 +130,24 @@ void change(int mark, int direction) {
     int v = moved(s.kind == BURN ? s.twelfths : -s.twelfths, delta, 1);
     s.kind = v > 0 ? BURN : DODGE;
     s.twelfths = std::abs(v);
+}
+
+// G: the marked row's grade, the next of the paper's grades after the one it
+// has; after the last, none (the form's own).
+void next_grade(int mark) {
+    if (mark == NONE) return;
+    ProgramGrade grades[16];
+    int n = program_grades(grades, 16);
+    if (n <= 0) {
+        module_message("Choose a paper with its grades first");
+        return;
+    }
+    PrintProgram& p = prog();
+    ProgramGrade& g = mark == SOFT ? p.soft : mark == HARD ? p.hard : p.step[mark].grade;
+    int at = -1;
+    for (int k = 0; k < n && at < 0; ++k)
+        if (g.name[0] && std::strcmp(grades[k].name, g.name) == 0) at = k;
+    g = at + 1 < n ? grades[at + 1] : ProgramGrade{};
 }
 
 // The step's name typed on its row: letters, digits and blanks, Backspace,
@@ -184,6 +202,7 @@ void run_window(WINDOW* wnd, int mark, const Exposer& ex) {
         if ((key == '+' || key == '-') && mark != NONE) change(mark, key == '+' ? 1 : -1);
         if (key == DEL && mark >= 0) remove_step(p, mark);
         if (key == 'n' || key == 'N') enter_name(wnd, mark);
+        if (key == 'g' || key == 'G') next_grade(mark);
         if (key == 's' || key == 'S') {
             p.split = !p.split;
             // Two halves of the base to begin with: the print's total stays.
