@@ -11,6 +11,7 @@
 
 #include "grayexp/dry_down.h"
 #include "grayexp/grayexp.h"
+#include "negaexp/negaexp.h"
 #include "slidexp/slidexp.h"
 #include "support/form_script.h"
 #include "support/harness.h"
@@ -249,6 +250,20 @@ TEST(ProgramMoves, StepsKeepTheirStopsWhenTheMagnificationMoves) {
     EXPECT_EQ(prow(sc, 0), " Base 24.05 s at f 8.0") << sc.dump();
     EXPECT_EQ(prow(sc, 5), " 1  Burn  +1/3       6.25  sky");
     EXPECT_EQ(prow(sc, 6), " 2  Dodge -1/6       2.62  face");
+}
+
+TEST(ProgramMoves, StepsFollowTheTimeACastCorrectionMoves) {
+    Env env(nullptr);
+    Form f;
+    f.time("01000").fstop(0, 4).open(form::LAST).keys("060").keys("050").key(ENTER);  // 60Y 50M
+    f.key(F8).key(F8).key(RIGHT).key(INS).snap().key(ESC).key(ESC);
+    f.key(F9).key(DOWN).key(ENTER).key(DOWN).key(ENTER);  // too magenta, moderate: 13.00 s
+    f.key(F8).key(F8).snap();
+    harness::Run r = run(negaexp::main, f);
+    // +1/2 stop: 10 x 0.41421 = 4.14, then 13 x 0.41421 = 5.38.
+    EXPECT_EQ(prow(r.screen(0), 5), " 1  Burn  +1/2       4.14") << r.screen(0).dump();
+    EXPECT_EQ(prow(r.screen(1), 0), " Base 13.00 s at f 8.0") << r.screen(1).dump();
+    EXPECT_EQ(prow(r.screen(1), 5), " 1  Burn  +1/2       5.38");
 }
 
 // Paper line `line` and grade line `grade` of the menus.
