@@ -324,6 +324,35 @@ TEST(ProgramGrades, WithoutAPaperThereIsNoGradeToChoose) {
     EXPECT_TRUE(form::on_screen(r.screen(0), "Choose a paper with its grades first")) << r.screen(0).dump();
 }
 
+TEST(ProgramMoves, GradeTwoEnlargedFromFourToSixTimedAndReported) {
+    Env env(nullptr);
+    std::string param = records(papers(false));
+    Form f;
+    choose(f, 2, 2);  // STUDIO RC, GRADE 2
+    f.mag("00400").time("01250").fstop(0, 4).key(F8).key(F8);
+    sky_and_face(f).key(ESC).key(ESC).mag("00600").key(F8).key(F8).snap().key(F8).snap().key(SPACE);
+    f.s.wait(21430);
+    f.snap().key(SPACE);
+    f.s.wait(2620);
+    f.snap().key(SPACE);
+    f.s.wait(6250);
+    f.snap().key(ESC).key(ESC).key(ESC).key(F3);
+    harness::Run r = run(grayexp::main, f, &param);
+    // 24.05 s at magnification 6 (as worked above); less the dodge's 2.62: 21.43.
+    EXPECT_EQ(prow(r.screen(0), 0), " Base 24.05 s at f 8.0") << r.screen(0).dump();
+    EXPECT_EQ(prow(r.screen(0), 5), " 1  Burn  +1/3       6.25  sky");
+    EXPECT_EQ(prow(r.screen(0), 6), " 2  Dodge -1/6       2.62  face");
+    EXPECT_EQ(trow(r.screen(1), 8), " Base: 21.43 s \xC4 Space when ready") << r.screen(1).dump();
+    EXPECT_EQ(trow(r.screen(2), 8), " Dodge face -1/6: 2.62 s \xC4 Space when ready") << r.screen(2).dump();
+    EXPECT_EQ(trow(r.screen(3), 8), " Burn sky +1/3: 6.25 s \xC4 Space when ready") << r.screen(3).dump();
+    EXPECT_EQ(trow(r.screen(4), 8), " The program is given. Esc or F2 closes") << r.screen(4).dump();
+    EXPECT_NE(r.r.printer.find(" Print Program: --------- base 24.05 s\r\n"
+                               " 1 Burn  +1/3       6.25 s  sky\r\n"
+                               " 2 Dodge -1/6       2.62 s  face\r\n\x0C\n"),
+              std::string::npos)
+        << r.r.printer;
+}
+
 TEST(ProgramDryDown, ThePapersRecordThenTheSettingThenNone) {
     std::string param = records(papers(true));
     {
