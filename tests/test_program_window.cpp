@@ -393,6 +393,21 @@ TEST(ProgramDryDown, ThePapersRecordThenTheSettingThenNone) {
     }
 }
 
+TEST(ProgramDryDown, TheTimerGivesTheDriedTime) {
+    Env env("8");
+    Form f;
+    f.time("01250").fstop(0, 4).key(F8).snap().key(SPACE);
+    f.s.wait(11500);
+    f.snap();
+    harness::Run r = run(grayexp::main, f);
+    EXPECT_EQ(trow(r.screen(0), 0), " Exposure 12.50 s, dried 11.50 s at f 8.0") << r.screen(0).dump();
+    EXPECT_NE(trow(r.screen(1), 8).find("Ended"), std::string::npos) << r.screen(1).dump();
+    Bells want;
+    for (long long t = 0; t < 11500; t += 1000) want.push_back(t);
+    want.insert(want.end(), {11500, 11500, 11500});
+    EXPECT_EQ(r.r.bell_times, want);
+}
+
 TEST(ProgramDryDown, Records) {
     struct {
         const char* rec;

@@ -13,6 +13,11 @@ int program_dry_down() {
     return p >= 0 ? p : 0;
 }
 
+double given_time(double judged) {
+    int dry = program_dry_down();
+    return dry > 0 ? dried_time(judged, dry) : judged;
+}
+
 int program_grades(ProgramGrade* out, int max) {
     return mod.desc && mod.desc->paper_grades ? mod.desc->paper_grades(out, max) : 0;
 }

@@ -9,6 +9,7 @@
 #include "module/digits.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/program_paper.h"
 #include "module/program_window.h"
 #include "module/services.h"
 #include "window/ibmpc.h"
@@ -110,13 +111,17 @@ void timer_window() {
     mod.wnd_entry = wnd;
     if (wnd) {
         char text[64];
-        if (mod.fs_entered)
+        double t = given_time(d.time);  // the paper's dry-down taken off
+        if (t != d.time)
+            (void)std::snprintf(text, sizeof text, " Exposure %.2f s, dried %.2f s%s%s", d.time, t,
+                                mod.fs_entered ? " at " : "", mod.fs_entered ? stop[d.fs & 7] : "");
+        else if (mod.fs_entered)
             (void)std::snprintf(text, sizeof text, " Exposure %.2f seconds at %s", d.time,
                                 stop[d.fs >= 0 && d.fs < 8 ? d.fs : 0]);
         else
             (void)std::snprintf(text, sizeof text, " Exposure %.2f seconds", d.time);
         line(wnd, 0, text);
-        show_left(wnd, to_ms(d.time));
+        show_left(wnd, to_ms(t));
         line(wnd, STATUS_ROW, " Space or Enter starts the count");
         line(wnd, KEYS_ROW, " Space start, pause, go on   Esc or F2 close");
         for (;;) {
@@ -128,7 +133,7 @@ void timer_window() {
                 continue;
             }
             if (key != SPACE && key != ENTER) continue;
-            if (countdown(wnd, to_ms(d.time)) == LEFT_EARLY) break;
+            if (countdown(wnd, to_ms(t)) == LEFT_EARLY) break;
             line(wnd, STATUS_ROW, " Ended. Space starts the time again");
         }
         close_dialog(wnd, sha);
