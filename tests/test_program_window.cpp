@@ -36,13 +36,10 @@ std::string prow(const Screen& sc, int r) { return trim(sc.text(7, 4 + r, 66)); 
 // status line.
 std::string trow(const Screen& sc, int r) { return trim(sc.text(11, 6 + r, 44)); }
 
-// Records of 70 characters, blank-padded, with nothing between them.
+// The records of a parameter file, one after the other.
 std::string records(const std::vector<std::string>& lines) {
     std::string out;
-    for (std::string l : lines) {
-        l.resize(70, ' ');
-        out += l;
-    }
+    for (const std::string& l : lines) out += launcher_test::rec(l);
     return out;
 }
 
@@ -91,6 +88,13 @@ Form& sky_and_face(Form& f) {
     f.key(INS).keys("Nsky").key(ENTER);
     f.key(INS).key('-').key(LEFT, 2).key('+').keys("nface").key(ENTER);
     return f;
+}
+
+// An exposure of ms given on the scripted clock, the window as it then
+// stands, and Space for the next.
+Form& given(Form& f, int ms) {
+    f.s.wait(ms);
+    return f.snap().key(SPACE);
 }
 
 TEST(ProgramWindow, OpensFromTheTimerAndEditsItsSteps) {
@@ -179,12 +183,7 @@ TEST(ProgramSequence, BaseLessTheDodgesThenEachDodgeThenEachBurn) {
     Env env(nullptr);
     Form f = twelve_fifty();
     sky_and_face(f).key(F8).snap().key(SPACE);
-    f.s.wait(11140);
-    f.snap().key(SPACE);
-    f.s.wait(1360);
-    f.snap().key(SPACE);
-    f.s.wait(3250);
-    f.snap().key(ESC).snap();
+    given(given(given(f, 11140), 1360), 3250).snap();  // Space closes the program timer
     harness::Run r = run(grayexp::main, f);
     // 12.50 less the dodge's 1.36: 11.14 s.
     EXPECT_EQ(trow(r.screen(0), 0), " Exposure 1 of 3") << r.screen(0).dump();
@@ -331,12 +330,7 @@ TEST(ProgramMoves, GradeTwoEnlargedFromFourToSixTimedAndReported) {
     choose(f, 2, 2);  // STUDIO RC, GRADE 2
     f.mag("00400").time("01250").fstop(0, 4).key(F8).key(F8);
     sky_and_face(f).key(ESC).key(ESC).mag("00600").key(F8).key(F8).snap().key(F8).snap().key(SPACE);
-    f.s.wait(21430);
-    f.snap().key(SPACE);
-    f.s.wait(2620);
-    f.snap().key(SPACE);
-    f.s.wait(6250);
-    f.snap().key(ESC).key(ESC).key(ESC).key(F3);
+    given(given(given(f, 21430), 2620), 6250).key(ESC).key(ESC).key(ESC).key(F3);
     harness::Run r = run(grayexp::main, f, &param);
     // 24.05 s at magnification 6 (as worked above); less the dodge's 2.62: 21.43.
     EXPECT_EQ(prow(r.screen(0), 0), " Base 24.05 s at f 8.0") << r.screen(0).dump();
