@@ -69,7 +69,14 @@ double split_seconds(double form_time, int twelfths) {
     return shown_time(form_time * std::exp2(stops_of(twelfths)));
 }
 
-static int gcd(int a, int b) { return b == 0 ? a : gcd(b, a % b); }
+static int gcd(int a, int b) {
+    while (b != 0) {
+        int r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
 
 void twelfths_label(int signed_twelfths, char out[16]) {
     int n = std::abs(signed_twelfths);
@@ -122,8 +129,8 @@ namespace {
 constexpr unsigned char MAGIC[4] = {'T', 'V', 'P', 1};
 
 struct Writer {
-    unsigned char* out;
-    std::size_t size, n = 0;
+    unsigned char* out = nullptr;
+    std::size_t size = 0, n = 0;
     bool ok = true;
     void byte(unsigned v) {
         if (n >= size) {
@@ -186,7 +193,9 @@ struct Reader {
 }  // namespace
 
 std::size_t encode_program(const PrintProgram& p, unsigned char* out, std::size_t size) {
-    Writer w{out, size};
+    Writer w{};
+    w.out = out;
+    w.size = size;
     for (unsigned char m : MAGIC) w.byte(m);
     w.byte(p.split ? 1 : 0);
     w.byte(static_cast<unsigned>(p.soft_twelfths + MAX_STEP_TWELFTHS));

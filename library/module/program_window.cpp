@@ -178,6 +178,44 @@ void enter_name(WINDOW* wnd, int mark) {
     line(wnd, NOTE_ROW, "");
 }
 
+// Up and Down through the marks in screen order, round at the ends.
+int move_mark(int mark, int key) {
+    if (mark == NONE) return mark;
+    if (key == UP) return mark == first_mark() ? last_mark() : mark == 0 ? HARD : mark - 1;
+    return mark == last_mark() ? first_mark() : mark == HARD ? 0 : mark + 1;
+}
+
+// The keys that change the program; the mark afterwards.
+int edit_key(WINDOW* wnd, int mark, int key) {
+    PrintProgram& p = prog();
+    switch (key) {
+    case INS:
+        if (add_step(p, BURN, increment_twelfths(mod.increment), "")) return p.steps - 1;
+        module_message("A program holds nine steps");
+        break;
+    case '+':
+    case '-':
+        if (mark != NONE) change(mark, key == '+' ? 1 : -1);
+        break;
+    case DEL:
+        if (mark >= 0) remove_step(p, mark);
+        break;
+    case 'n':
+    case 'N': enter_name(wnd, mark); break;
+    case 'g':
+    case 'G': next_grade(mark); break;
+    case 's':
+    case 'S':
+        p.split = !p.split;
+        // Two halves of the base to begin with: the print's total stays.
+        if (p.split && p.soft_twelfths == 0 && p.hard_twelfths == 0)
+            p.soft_twelfths = p.hard_twelfths = -TWELFTHS;
+        return p.split ? SOFT : NONE;
+    default: break;
+    }
+    return mark;
+}
+
 void run_window(WINDOW* wnd, int mark, const Exposer& ex) {
     for (;;) {
         mark = valid_mark(mark);
@@ -186,31 +224,11 @@ void run_window(WINDOW* wnd, int mark, const Exposer& ex) {
         int key = get_char();
         show_mark(wnd, mark, wnd->wcolor[NORMAL]);
         if (key == ESC || key == F2) return;
-        PrintProgram& p = prog();
-        if (key == UP && mark != NONE)
-            mark = mark == first_mark() ? last_mark() : mark == 0 ? HARD : mark - 1;
-        if (key == DOWN && mark != NONE)
-            mark = mark == last_mark() ? first_mark() : mark == HARD ? 0 : mark + 1;
+        if (key == UP || key == DOWN) mark = move_mark(mark, key);
         if ((key == LEFT && mod.increment > 0) || (key == RIGHT && mod.increment < STOP_INCREMENTS - 1))
             mod.increment += key == LEFT ? -1 : 1;
-        if (key == INS) {
-            if (add_step(p, BURN, increment_twelfths(mod.increment), ""))
-                mark = p.steps - 1;
-            else
-                module_message("A program holds nine steps");
-        }
-        if ((key == '+' || key == '-') && mark != NONE) change(mark, key == '+' ? 1 : -1);
-        if (key == DEL && mark >= 0) remove_step(p, mark);
-        if (key == 'n' || key == 'N') enter_name(wnd, mark);
-        if (key == 'g' || key == 'G') next_grade(mark);
-        if (key == 's' || key == 'S') {
-            p.split = !p.split;
-            // Two halves of the base to begin with: the print's total stays.
-            if (p.split && p.soft_twelfths == 0 && p.hard_twelfths == 0)
-                p.soft_twelfths = p.hard_twelfths = -TWELFTHS;
-            mark = p.split ? SOFT : NONE;
-        }
         if (key == F8) (void)run_program_sequence(ex);
+        mark = edit_key(wnd, mark, key);
         paint(wnd);
     }
 }
