@@ -236,6 +236,35 @@ TEST(ProgramSequence, SplitGradeGivesTwoBaseExposures) {
     EXPECT_EQ(trow(r.screen(3), 8), " Hard: 12.50 s \xC4 Space when ready") << r.screen(3).dump();
 }
 
+TEST(ProgramSequence, SoftStripThenHardStripOverTheChosenSoftTime) {
+    Env env(nullptr);
+    Form f = twelve_fifty();
+    f.keys("S").snap().keys("T").snap().key(SPACE);
+    given(f, 2580).key(ESC);  // the soft strip left after its first step
+    f.key(DOWN).key('+', 3).keys("T").snap().key(SPACE);
+    given(f, 6250).key(ESC).snap();
+    harness::Run r = run(grayexp::main, f);
+    EXPECT_EQ(prow(r.screen(0), 14), " T on Soft or Hard: its test strip; + and - take a step of it")
+        << r.screen(0).dump();
+    // Around 6.25 s in thirds: 3.13 3.94 4.96 6.25 7.87 9.92 12.50; the
+    // longest strip first, 12.50 - 9.92 = 2.58 s, then 9.92 - 7.87 = 2.05 s.
+    EXPECT_EQ(trow(r.screen(1), 0), " Soft step 1 of 7: 2.58 seconds") << r.screen(1).dump();
+    EXPECT_EQ(trow(r.screen(1), 8), " Step 1 of 7: uncover, then Space");
+    EXPECT_EQ(trow(r.screen(2), 0), " Soft step 2 of 7: 2.05 seconds") << r.screen(2).dump();
+    // The hard strip around 12.50 s (its offset 0) over the soft 6.25 s:
+    // the whole sheet first, then 25.00 - 19.84 = 5.16 s.
+    EXPECT_EQ(trow(r.screen(3), 0), " Soft over the whole sheet") << r.screen(3).dump();
+    EXPECT_EQ(trow(r.screen(3), 8), " Soft: 6.25 s \xC4 Space when ready");
+    EXPECT_EQ(trow(r.screen(4), 0), " Hard step 1 of 7: 5.16 seconds") << r.screen(4).dump();
+    EXPECT_EQ(prow(r.screen(5), 4), "    Hard  0         12.50") << r.screen(5).dump();
+    Bells want;
+    for (long long t = 0; t < 2580; t += 1000) want.push_back(t);
+    want.insert(want.end(), {2580, 2580, 2580, 2580});  // its end; the next step's start, then Esc
+    for (long long t = 2580; t < 8830; t += 1000) want.push_back(t);  // the soft time
+    want.insert(want.end(), {8830, 8830, 8830, 8830});                // its end, the hard step's start, Esc
+    EXPECT_EQ(r.r.bell_times, want);
+}
+
 TEST(ProgramMoves, StepsKeepTheirStopsWhenTheMagnificationMoves) {
     Env env(nullptr);
     Form f;

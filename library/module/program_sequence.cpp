@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "darkroom/stops.h"
 #include "module/module.h"
 #include "module/program_paper.h"
 #include "module/services.h"
@@ -59,6 +60,62 @@ int program_exposures(const PrintProgram& p, double form_time, int form_speed, i
     return n;
 }
 
+namespace {
+
+// Shows the exposure and waits for Space (true) or Esc or F2 (false).
+bool ready(const Exposer& ex, WINDOW* wnd, const char* title, const char* status, double seconds) {
+    ex.text(wnd, false, title);
+    ex.show(wnd, seconds);
+    ex.text(wnd, true, status);
+    int key;
+    do {
+        set_help("timer   ", 1, 1);
+        key = get_char();
+    } while (key != SPACE && key != ESC && key != F2);
+    return key == SPACE;
+}
+
+void wait_to_close(const Exposer& ex, WINDOW* wnd, const char* status) {
+    ex.text(wnd, true, status);
+    int key;
+    do key = get_char();
+    while (key != ESC && key != F2 && key != ENTER && key != SPACE);
+}
+
+}  // namespace
+
+void run_split_strip(const Exposer& ex, bool hard) {
+    const PrintProgram& p = mod.program;
+    double t = mod.desc->record->time;
+    double centre = split_seconds(t, hard ? p.hard_twelfths : p.soft_twelfths);
+    double totals[STRIP_STEPS], increments[STRIP_STEPS];
+    strip_steps(centre, mod.increment, totals, increments);
+    int* sha = nullptr;
+    WINDOW* wnd = ex.open(hard ? " Hard Strip " : " Soft Strip ", &sha);
+    if (!wnd) return;
+    WINDOW* outer = mod.wnd_entry;
+    mod.wnd_entry = wnd;
+    char title[96], status[96];
+    bool going = true;
+    if (hard) {
+        double soft = split_seconds(t, p.soft_twelfths);
+        (void)std::snprintf(title, sizeof title, " Soft%s%s over the whole sheet", p.soft.name[0] ? " " : "",
+                            p.soft.name);
+        (void)std::snprintf(status, sizeof status, " Soft: %.2f s \xC4 Space when ready", soft);
+        going = ready(ex, wnd, title, status, soft) && ex.expose(wnd, soft);
+    }
+    for (int n = 1; n <= STRIP_STEPS && going; ++n) {
+        double s = increments[STRIP_STEPS - n];
+        (void)std::snprintf(title, sizeof title, " %s step %d of %d: %.2f seconds", hard ? "Hard" : "Soft", n,
+                            STRIP_STEPS, s);
+        (void)std::snprintf(status, sizeof status, " Step %d of %d: uncover, then Space", n, STRIP_STEPS);
+        going = ready(ex, wnd, title, status, s) && ex.expose(wnd, s);
+    }
+    if (going) wait_to_close(ex, wnd, " The strip is exposed. Esc or F2 closes");
+    ex.close(wnd, sha);
+    mod.wnd_entry = outer;
+}
+
 bool run_program_sequence(const Exposer& ex) {
     const testprint& d = *mod.desc->record;
     Exposure e[MAX_EXPOSURES];
@@ -73,30 +130,18 @@ bool run_program_sequence(const Exposer& ex) {
     if (!wnd) return false;
     WINDOW* outer = mod.wnd_entry;
     mod.wnd_entry = wnd;
-    bool left = false;
-    for (int k = 0; k < n && !left; ++k) {
-        char text[96];
+    bool going = true;
+    for (int k = 0; k < n && going; ++k) {
+        char title[96], status[96];
         if (dry > 0)
-            (void)std::snprintf(text, sizeof text, " Exposure %d of %d, dried %d %%", k + 1, n, dry);
+            (void)std::snprintf(title, sizeof title, " Exposure %d of %d, dried %d %%", k + 1, n, dry);
         else
-            (void)std::snprintf(text, sizeof text, " Exposure %d of %d", k + 1, n);
-        ex.text(wnd, false, text);
-        ex.show(wnd, e[k].seconds);
-        (void)std::snprintf(text, sizeof text, " %s: %.2f s \xC4 Space when ready", e[k].name, e[k].seconds);
-        ex.text(wnd, true, text);
-        int key;
-        do {
-            set_help("timer   ", 1, 1);
-            key = get_char();
-        } while (key != SPACE && key != ESC && key != F2);
-        left = key != SPACE || !ex.expose(wnd, e[k].seconds);
+            (void)std::snprintf(title, sizeof title, " Exposure %d of %d", k + 1, n);
+        (void)std::snprintf(status, sizeof status, " %s: %.2f s \xC4 Space when ready", e[k].name,
+                            e[k].seconds);
+        going = ready(ex, wnd, title, status, e[k].seconds) && ex.expose(wnd, e[k].seconds);
     }
-    if (!left) {
-        ex.text(wnd, true, " The program is given. Esc or F2 closes");
-        int key;
-        do key = get_char();
-        while (key != ESC && key != F2 && key != ENTER && key != SPACE);
-    }
+    if (going) wait_to_close(ex, wnd, " The program is given. Esc or F2 closes");
     ex.close(wnd, sha);
     mod.wnd_entry = outer;
     return true;

@@ -27,6 +27,11 @@ struct Exposure {
 int program_exposures(const PrintProgram& p, double form_time, int form_speed, int dry_down,
                       Exposure out[MAX_EXPOSURES]);
 
+// T in the program window: a test strip of the soft (hard false) or the hard
+// exposure around its time, as the strip window times one; the hard strip
+// is given over the chosen soft time, which the whole sheet gets first.
+void run_split_strip(const Exposer& ex, bool hard);
+
 // F8 in the program window: the program in turn. False when it cannot run
 // (the message has been shown).
 bool run_program_sequence(const Exposer& ex);

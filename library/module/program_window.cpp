@@ -90,6 +90,7 @@ void paint(WINDOW* wnd) {
                  s.kind == BURN ? s.twelfths : -s.twelfths, secs, known, dry, s.name, s.grade.name);
         line(wnd, FIRST_STEP_ROW + k, text);
     }
+    if (p.split) line(wnd, NOTE_ROW, " T on Soft or Hard: its test strip; + and - take a step of it");
     line(wnd, KEYS_ROW, " Ins add  +/- stops  N name  G grade  Del remove  S split  F8 time");
 }
 
@@ -186,7 +187,7 @@ int move_mark(int mark, int key) {
 }
 
 // The keys that change the program; the mark afterwards.
-int edit_key(WINDOW* wnd, int mark, int key) {
+int edit_key(WINDOW* wnd, int mark, int key, const Exposer& ex) {
     PrintProgram& p = prog();
     switch (key) {
     case INS:
@@ -204,6 +205,10 @@ int edit_key(WINDOW* wnd, int mark, int key) {
     case 'N': enter_name(wnd, mark); break;
     case 'g':
     case 'G': next_grade(mark); break;
+    case 't':
+    case 'T':
+        if (mark == SOFT || mark == HARD) run_split_strip(ex, mark == HARD);
+        break;
     case 's':
     case 'S':
         p.split = !p.split;
@@ -228,7 +233,7 @@ void run_window(WINDOW* wnd, int mark, const Exposer& ex) {
         if ((key == LEFT && mod.increment > 0) || (key == RIGHT && mod.increment < STOP_INCREMENTS - 1))
             mod.increment += key == LEFT ? -1 : 1;
         if (key == F8) (void)run_program_sequence(ex);
-        mark = edit_key(wnd, mark, key);
+        mark = edit_key(wnd, mark, key, ex);
         paint(wnd);
     }
 }
