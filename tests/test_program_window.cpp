@@ -188,6 +188,7 @@ TEST(ProgramSequence, BaseLessTheDodgesThenEachDodgeThenEachBurn) {
     // 12.50 less the dodge's 1.36: 11.14 s.
     EXPECT_EQ(trow(r.screen(0), 0), " Exposure 1 of 3") << r.screen(0).dump();
     EXPECT_EQ(trow(r.screen(0), 8), " Base: 11.14 s \xC4 Space when ready");
+    EXPECT_EQ(trow(r.screen(0), 10), " Space start, pause, go on   Esc, F2 end it");
     EXPECT_EQ(trow(r.screen(1), 0), " Exposure 2 of 3") << r.screen(1).dump();
     EXPECT_EQ(trow(r.screen(1), 8), " Dodge face -1/6: 1.36 s \xC4 Space when ready");
     EXPECT_EQ(trow(r.screen(2), 8), " Burn sky +1/3: 3.25 s \xC4 Space when ready") << r.screen(2).dump();

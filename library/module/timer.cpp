@@ -179,7 +179,11 @@ void strip_timer(const double* increments, int steps) {
 
 Exposer timer_exposer() {
     return {
-        open_timer,
+        [](const char* title, int** sha) {
+            WINDOW* wnd = open_timer(title, sha);
+            if (wnd) line(wnd, KEYS_ROW, " Space start, pause, go on   Esc, F2 end it");
+            return wnd;
+        },
         close_dialog,
         [](WINDOW* wnd, bool status, const char* text) { line(wnd, status ? STATUS_ROW : 0, text); },
         [](WINDOW* wnd, double seconds) { show_left(wnd, to_ms(seconds)); },
