@@ -80,7 +80,7 @@ Form two_casts() {
     Form f;
     ident(f, "C41 1");
     f.time("01000").fstop(0, 4);
-    f.open(form::LAST).keys("060").key(ENTER).keys("050").key(ENTER).key(ENTER);
+    f.open(form::LAST).keys("060").key(ENTER).keys("050").key(ENTER).keys("000").key(ENTER);
     f.key(F9).key(DOWN, 1).key(ENTER).key(DOWN, 1).key(ENTER);  // too magenta, moderate
     f.key(F9).key(DOWN, 4).key(ENTER).key(DOWN, 1).key(ENTER);  // too green, moderate
     f.snap().key(F2);

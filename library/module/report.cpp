@@ -5,6 +5,7 @@
 
 #include "module/module.h"
 #include "module/note.h"
+#include "module/program_report.h"
 #include "module/report_rows.h"
 #include "module/services.h"
 #include "module/status.h"
@@ -40,6 +41,7 @@ void print_values() {
         report_file_line(mod.path_name, mod.file_name, desc.ext);
         report_times(stop, mod.table_time);
         if (desc.report_tail) desc.report_tail();
+        report_program();
         report_note();
         report_end();
         PrintOutcome o = printer_done();
