@@ -18,7 +18,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Suggests)" == *cups-client* ]] || fail "Suggests lacks cups-client: $(field Suggests)"
 depends=$(field Depends)
 # The programs link the shared runtimes: the package depends on them.
-for lib in libc6 libstdc++6 libgcc-s1; do
+for lib in libc6 libstdc++6 libgcc-s1 libsqlite3-0; do
     [[ $depends == *"$lib "* || $depends == *"$lib" || $depends == *"$lib,"* ]] ||
         fail "Depends lacks $lib, whose library the programs load: $depends"
 done

@@ -68,34 +68,46 @@ until_true() {
 }
 shows() { screen | grep -qF -- "$1"; }
 shows_re() { screen | grep -qE -- "$1"; }
-# True once no process of session $2 is left, polled every 0.1 s $1 times.
-gone_within() {
-    local i
-    for ((i = 0; i < $1; i++)); do
-        pgrep -s "$2" >/dev/null || return 0
+# True once the command after $1 prints nothing, polled every 0.1 s $1 times.
+until_gone() {
+    local i n=$1
+    shift
+    for ((i = 0; i < n; i++)); do
+        [ -z "$("$@" 2>/dev/null)" ] && return 0
         sleep 0.1
     done
     return 1
 }
-# Ends the tmux server and waits until it has gone, and with it every program
-# its panes started: a new server on the same socket would otherwise meet
-# the old one still shutting down, and a program that outlives its terminal
-# is a fault (each pane is a session of its own, so its processes are those
-# of the session).
+# Ends every program the panes started and then the tmux server, and waits
+# until all have gone: a new server on the same socket would otherwise meet
+# the old one still shutting down, and a program that does not end is a
+# fault. Each pane is a session of its own, led by the pane's shell, so its
+# processes are those of the session. The programs under the shell get
+# SIGTERM before the server goes: a hangup comes with a SIGCONT, which can
+# cancel the stop a sanitizer's leak check at the exit waits for, and leave
+# the program spinning for ever. The shells then go with the server.
+under_leader() { pgrep -s "$1" | grep -vx "$1"; }
 stop_server() {
     local pid sids sid left
     pid=$(T display-message -p '#{pid}' 2>/dev/null)
     sids=$(T list-panes -a -F '#{pane_pid}' 2>/dev/null)
-    T kill-server >/dev/null 2>&1
-    [ -z "$pid" ] || until_true eval "! kill -0 $pid 2>/dev/null" || return 1
+    for sid in $sids; do
+        # shellcheck disable=SC2046 # one id a word
+        kill -TERM $(under_leader "$sid") 2>/dev/null
+    done
     # Up to 30 s each: a sanitizer build checks for leaks as it ends, slowly
     # on a loaded machine.
     for sid in $sids; do
-        gone_within 300 "$sid" && continue
+        until_gone 300 under_leader "$sid"
+    done
+    T kill-server >/dev/null 2>&1
+    [ -z "$pid" ] || until_true eval "! kill -0 $pid 2>/dev/null" || return 1
+    for sid in $sids; do
+        until_gone 100 pgrep -s "$sid" && continue
         left=$(pgrep -a -s "$sid")
         # shellcheck disable=SC2046 # one id a word
         kill -KILL $(pgrep -s "$sid") 2>/dev/null
-        echo "$NAME: FAIL: still running after their terminal went away: $left"
+        echo "$NAME: FAIL: still running after SIGTERM and their terminal's end: $left"
         leftover=1
     done
     [ "$leftover" -eq 0 ]
