@@ -185,7 +185,7 @@ TEST(PrintOutcome, FullFileSystemFailsAndKeepsTheFileAsItWas) {
         {
             if (!private_tmpfs(dir.path)) _exit(2);
             dir.write("TVL2.PRN", "earlier job\n");
-            dir.write("fill", std::string(64 * 1024, 'F'));  // as much as the file system takes
+            dir.write("fill", std::string(65536, 'F'));  // as much as the file system takes
             PrintOutcome o = print({PrinterKind::File, dir.file("TVL2.PRN")}, std::string(20000, 'R'));
             if (!o.failed) _exit(3);
             if (std::string(o.text) != dir.file("TVL2.PRN") + ": " + std::strerror(ENOSPC)) _exit(4);

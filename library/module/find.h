@@ -22,4 +22,4 @@ void remember_file();
 // the identifier of the last save, which F4 NEXT counts on from.
 extern char last_path[31];
 extern char last_file[9];
-extern char last_id[30];
+extern char last_id[31];  // a whole 30-byte identifier and its end

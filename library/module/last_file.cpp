@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,10 +51,7 @@ static std::vector<std::string> split(const std::string& s, char sep) {
 
 // Printable, no tab, and short enough for its field.
 static bool fits(const std::string& v, std::size_t size) {
-    if (v.size() >= size) return false;
-    for (unsigned char c : v)
-        if (c < 0x20 || c == 0x7F) return false;
-    return true;
+    return v.size() < size && std::ranges::all_of(v, [](unsigned char c) { return c >= 0x20 && c != 0x7F; });
 }
 
 void load_last(const char* module) {

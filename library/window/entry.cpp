@@ -446,6 +446,30 @@ static bool has_open_field(WINDOW* wnd) {
     return false;
 }
 
+enum FieldStep { FIELD_LEFT, FIELD_AGAIN, FIELD_ENDS };
+
+// Edits an open field of the dialog at position pos. FIELD_AGAIN: edit it
+// again (its value was refused, or an Enter or Tab confirmed the full field
+// before it); FIELD_ENDS: that Enter ends the dialog; FIELD_LEFT: left with
+// *exitkey. *auto_from is the position of a field just typed full, whose
+// cursor moved on by itself, else 0.
+static FieldStep dialog_field(WINDOW* wnd, FIELD* fld, int del, int enter, int pos, int* auto_from,
+                              int* exitkey) {
+    FieldEnd end;
+    *exitkey = edit_field(wnd, fld, del, &end);
+    // Enter or Tab as the first key here was meant for the full field
+    // before, not to pass this one over.
+    if (*auto_from && end.keys == 1 && (*exitkey == ENTER || *exitkey == TAB)) {
+        bool ends = *exitkey == ENTER && *auto_from == enter;
+        *auto_from = 0;
+        return ends ? FIELD_ENDS : FIELD_AGAIN;
+    }
+    *auto_from = 0;
+    if (*exitkey != ESC && fld->fvalid && fld->fvalid(fld->fbuff)) return FIELD_AGAIN;
+    if (end.filled) *auto_from = pos;
+    return FIELD_LEFT;
+}
+
 int data_entry(WINDOW* wnd, int del, int enter) {
     wnd = verify_wnd(wnd);
     FIELD* start = entry_start;
@@ -473,29 +497,15 @@ int data_entry(WINDOW* wnd, int del, int enter) {
         if (!fld->fprot) {
             wnd->wcolor[NORMAL] = wnd->wcolor[ACCENT];
             data_value(wnd, fld);
-            FieldEnd end;
-            exitkey = edit_field(wnd, fld, del, &end);
-            // Enter or Tab as the first key here confirms the full field
-            // before: it was meant for that one, not to pass this one over.
-            if (auto_from && end.keys == 1 && (exitkey == ENTER || exitkey == TAB)) {
-                int from = auto_from;
-                auto_from = 0;
-                if (exitkey == ENTER && from == enter) {
-                    done = true;
-                    wnd->wcolor[NORMAL] = wnd->_pn;
-                    data_value(wnd, fld);
-                    break;
-                }
-                continue;
-            }
-            auto_from = 0;
-            if (exitkey != ESC && fld->fvalid && fld->fvalid(fld->fbuff)) continue;
-            if (end.filled) auto_from = pos;
+            FieldStep step = dialog_field(wnd, fld, del, enter, pos, &auto_from, &exitkey);
+            if (step == FIELD_AGAIN) continue;
+            done = step == FIELD_ENDS;
         } else {
             exitkey = RIGHT;
         }
         wnd->wcolor[NORMAL] = wnd->_pn;
         data_value(wnd, fld);
+        if (done) break;
         switch (exitkey) {
         case F1:
             if (fld->fhelp) {
