@@ -247,6 +247,37 @@ TEST(TermSignals, EverySignalThatWouldEndTheProgramRestoresTheTerminalFirst) {
     }
 }
 
+// A second ending signal while the first still waits for the program to act
+// on it: the handler itself restores the terminal and ends with 128 + the
+// second. The program is stopped while both are sent, so that on SIGCONT
+// both handlers run before a line of its own: Linux sets up the lower
+// number's frame first and the higher's on top of it, so the higher's
+// handler runs first and the lower's is the second. The program's own exit
+// would say 128 + the higher (the first it was told of).
+TEST(TermSignals, ASecondEndingSignalEndsAtOnceWithItsOwnStatus) {
+    struct Pair {
+        int first, second;  // sent in this order; first < second
+    } pairs[] = {{SIGHUP, SIGTERM}, {SIGINT, SIGQUIT}, {SIGUSR1, SIGALRM}};
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(std::string(strsignal(p.first)) + " and " + strsignal(p.second));
+        Job j;
+        ASSERT_TRUE(j.start("grayexp"));
+        ASSERT_TRUE(j.read_until([&] { return j.shows_frame(0); })) << "no main screen";
+        std::size_t at = j.out.size();
+        kill(j.prog, SIGSTOP);
+        ASSERT_TRUE(j.read_until([&] { return j.stopped(); })) << "not stopped";
+        kill(j.prog, p.first);
+        kill(j.prog, p.second);
+        kill(j.prog, SIGCONT);
+        Report r;
+        ASSERT_TRUE(j.finish(r)) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 128 + p.first)
+            << "status " << (WIFEXITED(r.status) ? WEXITSTATUS(r.status) : -r.status);
+        EXPECT_TRUE(same_modes(r.before, r.after)) << "termios not restored";
+        EXPECT_NE(j.out.find("\x1b[?1049l", at), std::string::npos) << "the screen was not given back";
+    }
+}
+
 TEST(TermSignals, CrashSignalsRestoreTheTerminalAndKeepTheirEffect) {
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
         SCOPED_TRACE(std::string("signal ") + std::to_string(sig) + " (" + strsignal(sig) + ")");

@@ -8,8 +8,10 @@
 
 #include "module/file_dialog.h"
 #include "module/list.h"
+#include "module/log_view.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "records/paper_name.h"
 #include "records/recfile.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
@@ -26,14 +28,6 @@ static void add_text(std::string& line, const unsigned char* p, int width, int n
     for (; k < width && k < n && p[k]; ++k)
         line += p[k] == '\n' || p[k] == '\t' ? ' ' : static_cast<char>(p[k]);
     line.append(static_cast<std::size_t>(n - k), ' ');
-}
-
-// A listed text stops before a bracket, as the main form shows the paper.
-static int bracket_cut(const unsigned char* p, int width) {
-    int n = 0;
-    while (n < width && p[n] && !(n > 0 && p[n] == '(')) ++n;
-    while (n > 0 && p[n - 1] == ' ') --n;
-    return n;
 }
 
 void list_line(const ModuleDesc& desc, const unsigned char* rec, char out[LIST_LINE + 1]) {
@@ -125,6 +119,15 @@ static void show_page(WINDOW* wnd, Listing& l, long top, long cur) {
     acline(wnd, wnd->wcolor[ACCENT]);
 }
 
+// The identifier of record index, as the log keeps it; false when the file
+// no longer holds it.
+static bool marked_id(Listing& l, long index, char id[REC_ID_BYTES]) {
+    l.buf.resize(static_cast<std::size_t>(l.desc->record_size));
+    if (reader_read(l.file, index, 1, l.buf.data()) != 1) return false;
+    get_text(id, REC_ID_BYTES, l.buf.data());
+    return true;
+}
+
 // Where a movement key takes the marker; -1 for any other key.
 static long moved(int c, long cur, long last) {
     switch (c) {
@@ -181,6 +184,10 @@ int record_list(const ModuleDesc& desc, const char* total_file_name, long* index
             break;
         case ESC:
         case F2: done = true; break;
+        case F5:
+            if (char id[REC_ID_BYTES]; marked_id(l, cur, id)) log_view(total_file_name, id);
+            set_cursor_type(CURSOR_HIDDEN);
+            break;
         default:
             if (!typing) break;
             // A longer text may still fit the line it found; a first letter,
