@@ -100,9 +100,11 @@ void on_signal(int sig) {
     int saved_errno = errno;
     if (sig == SIGCONT) tty.conts = tty.conts + 1;
     if (signal_ends(sig)) {
-        // Outside the wait for input, or a second one while the first still
-        // waits: nothing would see it soon, so end right here.
-        if (tty.ending || !tty.defer_ends) end_in_handler(sig);
+        // A second one while the first still waits: the program is ending on
+        // the first, so it ends right here with the first one's status.
+        // Outside the wait for input nothing would see it soon: end here too.
+        if (tty.ending) end_in_handler(tty.ending);
+        if (!tty.defer_ends) end_in_handler(sig);
         tty.ending = sig;
     }
     unsigned char b = static_cast<unsigned char>(sig);
