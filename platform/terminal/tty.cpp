@@ -140,10 +140,12 @@ void on_crash(int sig, siginfo_t* info, void* /*context*/) {
 
 void restore_for_sanitizer() { tty_restore(); }
 
+// Every other signal waits while a handler runs: handlers never nest, so
+// pending signals are taken one at a time in the kernel's order.
 void catch_signal(int sig, void (*handler)(int), int flags) {
     struct sigaction sa {};
     sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
+    sigfillset(&sa.sa_mask);
     sa.sa_flags = flags;
     sigaction(sig, &sa, nullptr);
 }
@@ -252,14 +254,14 @@ void install_signal_handlers() {
         struct sigaction sa {};
         struct sigaction was {};
         sa.sa_handler = on_signal;
-        sigemptyset(&sa.sa_mask);
+        sigfillset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART;
         if (sigaction(sig, &sa, &was) == 0 && was.sa_handler == SIG_IGN) sigaction(sig, &was, nullptr);
     }
     {
         struct sigaction sa {};
         sa.sa_sigaction = on_xfsz;
-        sigemptyset(&sa.sa_mask);
+        sigfillset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART | SA_SIGINFO;
         sigaction(SIGXFSZ, &sa, nullptr);
     }
