@@ -499,6 +499,23 @@ bool paste(Job& j, const std::string& bytes) {
     return done == bytes.size();
 }
 
+// Ctrl-C typed after a burst that began at out[at]: the program ends at once
+// with 130 and the terminal as it was, and a bell said that keys were dropped.
+// The milliseconds it took.
+long long ctrl_c_after_burst(Job& j, std::size_t at) {
+    long long typed = now_ms();
+    j.send("\x03");
+    Report r;
+    EXPECT_TRUE(j.finish(r)) << "the program did not end";
+    long long took = now_ms() - typed;
+    // Working off a whole megabyte took the list 23 s; the cap's 4096 keys take a fraction of one.
+    EXPECT_LT(took, 5000) << "Ctrl-C acted " << took << " ms after it was typed";
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 130) << r.status;
+    EXPECT_NE(j.out.find('\a', at), std::string::npos) << "no bell for the keys dropped";
+    EXPECT_TRUE(same_modes(r.before, r.after));
+    return took;
+}
+
 // A megabyte pasted into the record list (each byte a type-ahead key): what
 // goes past the key cap is dropped with a bell; a Ctrl-C typed right after it
 // acts at once instead of after the whole paste has been worked off, and
@@ -525,16 +542,7 @@ TEST(TermBurst, PastedMegabyteIsCutAndCtrlCActsAtOnce) {
                 return j.out.find("File Name Entry", mark) != std::string::npos;
             })) << "keys after the paste are not answered";
         }
-        long long typed = now_ms();
-        j.send("\x03");
-        Report r;
-        ASSERT_TRUE(j.finish(r)) << "the program did not end";
-        long long took = now_ms() - typed;
-        // Working off a whole megabyte took the list 23 s; the cap's 4096 keys take a fraction of one.
-        EXPECT_LT(took, 5000) << "Ctrl-C acted " << took << " ms after it was typed";
-        EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 130) << r.status;
-        EXPECT_NE(j.out.find('\a', at), std::string::npos) << "no bell for the keys dropped";
-        EXPECT_TRUE(same_modes(r.before, r.after));
+        long long took = ctrl_c_after_burst(j, at);
         std::printf("%s: Ctrl-C acted %lld ms after it was typed\n", pause ? "after a pause" : "at once",
                     took);
     }
@@ -628,15 +636,7 @@ TEST(TermBurst, PastedMegabyteInTheEditorIsCut) {
     ASSERT_TRUE(j.read_until([&] { return j.out.find("Parameter File Editor") != std::string::npos; }));
     std::size_t at = j.out.size();
     ASSERT_TRUE(paste(j, std::string(1 << 20, 'x')));
-    long long typed = now_ms();
-    j.send("\x03");
-    Report r;
-    ASSERT_TRUE(j.finish(r)) << "the program did not end";
-    long long took = now_ms() - typed;
-    EXPECT_LT(took, 5000) << "Ctrl-C acted " << took << " ms after it was typed";
-    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 130) << r.status;
-    EXPECT_NE(j.out.find('\a', at), std::string::npos) << "no bell for the keys dropped";
-    EXPECT_TRUE(same_modes(r.before, r.after));
+    (void)ctrl_c_after_burst(j, at);
 }
 
 }  // namespace

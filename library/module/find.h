@@ -2,6 +2,7 @@
 // list, reading only) and F4 LAST (the path and file name of the last read or
 // save of this run).
 #pragma once
+#include "records/recfile.h"
 
 struct WINDOW;
 
@@ -19,7 +20,8 @@ extern long list_pick;
 void remember_file();
 // What F4 recalls: path as the path field holds it, and file name; empty
 // before the first read or save (of this run or an earlier one). last_id:
-// the identifier of the last save, which F4 NEXT counts on from.
+// the identifier of the last save (a whole field read from another
+// program's record may fill it), which F4 NEXT counts on from.
 extern char last_path[31];
 extern char last_file[9];
-extern char last_id[31];  // a whole 30-byte identifier and its end
+extern char last_id[REC_ID_BYTES + 1];

@@ -100,9 +100,11 @@ void on_signal(int sig) {
     int saved_errno = errno;
     if (sig == SIGCONT) tty.conts = tty.conts + 1;
     if (signal_ends(sig)) {
-        // Outside the wait for input, or a second one while the first still
-        // waits: nothing would see it soon, so end right here.
-        if (tty.ending || !tty.defer_ends) end_in_handler(sig);
+        // A second one while the first still waits: the program is ending on
+        // the first, so it ends right here with the first one's status.
+        // Outside the wait for input nothing would see it soon: end here too.
+        if (tty.ending) end_in_handler(tty.ending);
+        if (!tty.defer_ends) end_in_handler(sig);
         tty.ending = sig;
     }
     unsigned char b = static_cast<unsigned char>(sig);
@@ -138,10 +140,12 @@ void on_crash(int sig, siginfo_t* info, void* /*context*/) {
 
 void restore_for_sanitizer() { tty_restore(); }
 
+// Every other signal waits while a handler runs: handlers never nest, so
+// pending signals are taken one at a time in the kernel's order.
 void catch_signal(int sig, void (*handler)(int), int flags) {
     struct sigaction sa {};
     sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
+    sigfillset(&sa.sa_mask);
     sa.sa_flags = flags;
     sigaction(sig, &sa, nullptr);
 }
@@ -250,14 +254,14 @@ void install_signal_handlers() {
         struct sigaction sa {};
         struct sigaction was {};
         sa.sa_handler = on_signal;
-        sigemptyset(&sa.sa_mask);
+        sigfillset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART;
         if (sigaction(sig, &sa, &was) == 0 && was.sa_handler == SIG_IGN) sigaction(sig, &was, nullptr);
     }
     {
         struct sigaction sa {};
         sa.sa_sigaction = on_xfsz;
-        sigemptyset(&sa.sa_mask);
+        sigfillset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART | SA_SIGINFO;
         sigaction(SIGXFSZ, &sa, nullptr);
     }
