@@ -284,7 +284,14 @@ TEST(ProgramMoves, StepsKeepTheirStopsWhenTheMagnificationMoves) {
 TEST(ProgramMoves, StepsFollowTheTimeACastCorrectionMoves) {
     Env env(nullptr);
     Form f;
-    f.time("01000").fstop(0, 4).open(form::LAST).keys("060").keys("050").key(ENTER);  // 60Y 50M
+    f.time("01000")
+        .fstop(0, 4)
+        .open(form::LAST)
+        .keys("060")
+        .key(ENTER)
+        .keys("050")
+        .key(ENTER)
+        .key(ENTER);  // 60Y 50M
     f.key(F8).key(F8).key(RIGHT).key(INS).snap().key(ESC).key(ESC);
     f.key(F9).key(DOWN).key(ENTER).key(DOWN).key(ENTER);  // too magenta, moderate: 13.00 s
     f.key(F8).key(F8).snap();
