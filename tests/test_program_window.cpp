@@ -291,6 +291,7 @@ TEST(ProgramMoves, StepsFollowTheTimeACastCorrectionMoves) {
         .key(ENTER)
         .keys("050")
         .key(ENTER)
+        .keys("000")
         .key(ENTER);  // 60Y 50M
     f.key(F8).key(F8).key(RIGHT).key(INS).snap().key(ESC).key(ESC);
     f.key(F9).key(DOWN).key(ENTER).key(DOWN).key(ENTER);  // too magenta, moderate: 13.00 s
