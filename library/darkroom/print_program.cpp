@@ -69,13 +69,12 @@ double split_seconds(double form_time, int twelfths) {
     return shown_time(form_time * std::exp2(stops_of(twelfths)));
 }
 
-static int gcd(int a, int b) {
-    while (b != 0) {
-        int r = a % b;
-        a = b;
-        b = r;
-    }
-    return a;
+// The largest divisor a part 1..11 of twelve shares with it.
+static int common_with_twelve(int rest) {
+    constexpr int divisors[] = {6, 4, 3, 2};
+    for (int d : divisors)
+        if (rest % d == 0) return d;
+    return 1;
 }
 
 void twelfths_label(int signed_twelfths, char out[16]) {
@@ -85,7 +84,7 @@ void twelfths_label(int signed_twelfths, char out[16]) {
         return;
     }
     char sign = signed_twelfths < 0 ? '-' : '+';
-    int whole = n / TWELFTHS, rest = n % TWELFTHS, g = rest ? gcd(rest, TWELFTHS) : 1;
+    int whole = n / TWELFTHS, rest = n % TWELFTHS, g = rest ? common_with_twelve(rest) : 1;
     if (rest == 0)
         (void)std::snprintf(out, 16, "%c%d", sign, whole);
     else if (whole == 0)
