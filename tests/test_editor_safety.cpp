@@ -181,8 +181,8 @@ int save_killed_at(const std::string& file, int n) {
     }
     int status = 0, calls = 0;
     waitpid(pid, &status, 0);
-    ptrace(PTRACE_SETOPTIONS, pid, nullptr,
-           reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+    // The request is variadic: the options go as a plain long.
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, static_cast<long>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
     bool entering = true;
     for (;;) {
         ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
