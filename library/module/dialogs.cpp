@@ -6,18 +6,31 @@
 #include <cstdio>
 #include <cstring>
 
+#include "module/find.h"
 #include "module/form.h"
 #include "module/module.h"
+#include "module/next_id.h"
 #include "module/popup.h"
 #include "module/services.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
+#include "window/services.h"
 #include "window/thelp.h"
 #include "window/twindow.h"
 
 static testprint& rec() { return *mod.desc->record; }
 
 static bool mag_usable(double m) { return m >= 2.0 && m <= 70.0; }
+
+// F4 NEXT: the identifier of the last save with its number one up, taken
+// at once. False (nothing changes) without an earlier save with a number.
+static bool next_frame() {
+    char next[30];
+    if (!next_identifier(last_id, 20, next, sizeof next)) return false;
+    std::memset(mod.ret_neg_iden, 0, 30);
+    std::memcpy(mod.ret_neg_iden, next, std::strlen(next));
+    return true;
+}
 
 void entry_id() {
     dialog_keys(2, false);
@@ -28,13 +41,24 @@ void entry_id() {
         return;
     }
     int* sha = show_dialog(wnd);
+    const int* cols = mod.desc ? mod.desc->fkey_cols : nullptr;
+    WINDOW* next_box = cols && cols[3] >= 0 ? fkey_box(cols[3], 4, " NEXT", module_mono()) : nullptr;
     std::memset(mod.ret_neg_iden, 0, 30);  // the field always opens empty
     wprompt(wnd, 1, 0, " Negative I.D.:");
     FIELD* fld = establish_field(wnd, 17, 0, msk_id, mod.ret_neg_iden, 'a');
     if (fld) field_window(fld, "negid   ", 1, 1);
     set_help("negid   ", 1, 1);
     set_cursor_type(CURSOR_NORMAL);
-    mod.c = data_entry(wnd, 1, 1);
+    for (;;) {
+        mod.c = data_entry(wnd, 1, 1);
+        if (mod.c != F4) break;
+        if (next_frame()) {
+            field_tally(wnd);
+            mod.c = ENTER;
+            break;
+        }
+    }
+    if (next_box) delete_window(next_box);
     close_dialog(wnd, sha);
     dialog_keys(3, false);
     if (mod.c != F2) {

@@ -3,13 +3,16 @@
 // record (F6).
 #include "module/files.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "module/file_dialog.h"
 #include "module/find.h"
 #include "module/form.h"
+#include "module/last_file.h"
 #include "module/module.h"
 #include "module/services.h"
+#include "module/status.h"
 #include "records/recfile.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
@@ -71,6 +74,7 @@ void read_file() {
             tvl_error(err);
         } else {
             remember_file();
+            keep_last(desc.ext);
             decode_testprint(rec, *desc.record);
             desc.decode_rest(rec + TESTPRINT_BYTES);
             show_record();
@@ -79,6 +83,16 @@ void read_file() {
     }
     dialog_keys(3, false);
     mod.c = key == F2 ? F5 : key;
+}
+
+// "Saved R26-01 in ROLL26.BWN (record 12 of 12)", or "Replaced ...".
+static void say_saved(const char* id) {
+    if (last_save.kind == SAVE_NONE) return;  // the duplicate was kept
+    char line[160];
+    (void)std::snprintf(line, sizeof line, "%s %.30s in %s (record %ld of %ld)",
+                        last_save.kind == SAVE_REPLACED ? "Replaced" : "Saved", id, mod.total_file_name,
+                        last_save.index + 1, last_save.count);
+    module_status(line);
 }
 
 void save_file() {
@@ -101,10 +115,14 @@ void save_file() {
         char id[REC_ID_BYTES];
         get_text(id, REC_ID_BYTES, rec);
         int err = save_record_file(mod.total_file_name, id, rec, desc.record_size, module_mono());
-        if (err)
+        if (err) {
             tvl_error(err);
-        else
+        } else {
             remember_file();
+            if (last_save.kind != SAVE_NONE) (void)std::snprintf(last_id, sizeof last_id, "%s", id);
+            keep_last(desc.ext);
+            say_saved(id);
+        }
     }
     dialog_keys(3, false);
     mod.c = key == F2 ? F6 : key;

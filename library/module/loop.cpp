@@ -5,9 +5,11 @@
 #include "module/dialogs.h"
 #include "module/files.h"
 #include "module/form.h"
+#include "module/last_file.h"
 #include "module/module.h"
 #include "module/report.h"
 #include "module/services.h"
+#include "module/status.h"
 #include "module/strip.h"
 #include "module/timer.h"
 #include "window/ibmpc.h"
@@ -91,6 +93,7 @@ static void dispatch(int key) {
 
 int module_main(const ModuleDesc& desc) {
     module_setup(desc);
+    load_last(desc.ext);
     load_help(desc.help_file);
     int mode = 0;  // the adapter's mode: no printing module uses it
     detect_adapter(&mod.graphdriver, &mode);
@@ -105,6 +108,7 @@ int module_main(const ModuleDesc& desc) {
     do {
         set_help("bwval   ", 1, 1);
         mod.c = get_char();
+        module_status_clear();
         dispatch(mod.c);
     } while (mod.c != F2);
 

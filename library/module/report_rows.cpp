@@ -8,9 +8,10 @@
 #include "port/keys.h"
 #include "window/services.h"
 
-bool wait_for_printer(void (*show_error)(int)) {
+bool wait_for_printer(void (*show_error)(int, const char*)) {
     while (!printer_status()) {
-        show_error(2);
+        PrintOutcome why = printer_done();
+        show_error(2, why.failed ? why.text : nullptr);
         if (last_error_key() == F2) return false;
     }
     return true;

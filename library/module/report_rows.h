@@ -2,10 +2,10 @@
 // untranslated bytes to the printer, every text bounded by its field's size.
 #pragma once
 
-// Tests the printer and shows error show_error(2) until it is ready: true
-// then. False when the user closed the error window with F2: the report is
-// given up.
-bool wait_for_printer(void (*show_error)(int));
+// Tests the printer and shows error show_error(2, reason) until it is
+// ready: true then. False when the user closed the error window with F2:
+// the report is given up. The reason is the system's, when it gave one.
+bool wait_for_printer(void (*show_error)(int, const char*));
 // printf-style to the printer, formatted into a bounded buffer.
 void report_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The title lines and the values every module's report shares, up to the

@@ -23,8 +23,13 @@ struct Options {
     bool mouse = true;  // a mouse is present
     int year = 2026, month = 12, day = 22;
     int printer_status = 0x90;  // ready
-    std::string self_dir;       // "beside the running program"; empty = none
-    std::string results_path;   // where the results go at the end
+    // How every print job ends: PrintKind of port/backend.h (3: a file),
+    // the destination it names, and the reason of a failure (empty: none).
+    int printer_kind = 3;
+    std::string printer_where = "/work/TVL2.PRN";
+    std::string printer_failure;
+    std::string self_dir;      // "beside the running program"; empty = none
+    std::string results_path;  // where the results go at the end
     // In-process runs (fuzzers): the end of the script, an exit and a program
     // start throw Stopped instead of ending the process; nothing is written.
     bool in_process = false;
