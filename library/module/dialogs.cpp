@@ -12,6 +12,7 @@
 #include "module/next_id.h"
 #include "module/popup.h"
 #include "module/services.h"
+#include "module/units.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
 #include "window/services.h"
@@ -149,10 +150,10 @@ static long run_size(WINDOW* wnd, int* sha, const char* buf) {
 void entry_neg_size() {
     int* sha = nullptr;
     WINDOW* wnd = open_number(23, 34, " Negative Size Entry ", " Negative Short Side:", 23, mod.neg_size,
-                              rec().ns, "ngsi    ", &sha);
+                              size_shown(rec().ns), size_help("ngsi    ", "ngsicm  "), &sha);
     if (!wnd) return;
     long v = run_size(wnd, sha, mod.neg_size);
-    double n = v / 100.0;
+    double n = size_taken(v / 100.0);
     mod.new_ns = n;
     if (mod.c != F2 && v != 0) {
         if (rec().ps == 0) {
@@ -175,16 +176,16 @@ void entry_neg_size() {
             }
         }
     }
-    if (rec().ns != 0) rewrite_number(mod.wnd_main, ROW_NS, rec().ns);
+    if (rec().ns != 0) rewrite_number(mod.wnd_main, ROW_NS, size_shown(rec().ns));
 }
 
 void entry_proj_size() {
     int* sha = nullptr;
     WINDOW* wnd = open_number(23, 34, " Projection Size Entry ", " Projection Short Side:", 25, mod.proj_size,
-                              rec().ps, "prsi    ", &sha);
+                              size_shown(rec().ps), size_help("prsi    ", "prsicm  "), &sha);
     if (!wnd) return;
     long v = run_size(wnd, sha, mod.proj_size);
-    double p = v / 100.0;
+    double p = size_taken(v / 100.0);
     mod.new_ps = p;
     if (mod.c != F2 && v != 0) {
         if (rec().ns == 0) {
@@ -206,7 +207,7 @@ void entry_proj_size() {
             }
         }
     }
-    if (rec().ps != 0) rewrite_number(mod.wnd_main, ROW_PS, rec().ps);
+    if (rec().ps != 0) rewrite_number(mod.wnd_main, ROW_PS, size_shown(rec().ps));
 }
 
 void entry_mag() {
@@ -223,13 +224,13 @@ void entry_mag() {
         } else if (rec().mag == 0) {
             if (rec().ns != 0) {
                 rec().ps = mm * rec().ns;
-                rewrite_number(mod.wnd_main, ROW_PS, rec().ps);
+                rewrite_number(mod.wnd_main, ROW_PS, size_shown(rec().ps));
             }
             rec().mag = mm;
         } else if (module_move_mag() == 0) {
             if (rec().ns != 0) {
                 rec().ps = mm * rec().ns;
-                rewrite_number(mod.wnd_main, ROW_PS, rec().ps);
+                rewrite_number(mod.wnd_main, ROW_PS, size_shown(rec().ps));
             }
             rec().mag = mm;
             if (rec().time != 0) module_times();

@@ -10,9 +10,11 @@
 #include "module/find.h"
 #include "module/form.h"
 #include "module/last_file.h"
+#include "module/logbook.h"
 #include "module/module.h"
 #include "module/services.h"
 #include "module/status.h"
+#include "module/units.h"
 #include "records/recfile.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
@@ -36,15 +38,15 @@ static void show_record() {
     clear_value(ROW_DATE, 13);
     show_text(mod.wnd_main, d.date, sizeof d.date);
     clear_value(ROW_ID, 20);
-    show_text(mod.wnd_main, d.neg_iden, sizeof d.neg_iden);
+    show_text(mod.wnd_main, d.neg_iden, REC_ID_BYTES - 1);  // the room before the times' box
     clear_value(ROW_TIME, 6);
     wprintf(mod.wnd_main, "%3.2f", d.time);
     clear_value(ROW_FSTOP, 6);
     wprintf(mod.wnd_main, "%s", stop[d.fs]);
     clear_value(ROW_NS, 6);
-    wprintf(mod.wnd_main, "%3.2f", d.ns);
+    wprintf(mod.wnd_main, "%3.2f", size_shown(d.ns));
     clear_value(ROW_PS, 6);
-    wprintf(mod.wnd_main, "%3.2f", d.ps);
+    wprintf(mod.wnd_main, "%3.2f", size_shown(d.ps));
     clear_value(ROW_MAG, 6);
     wprintf(mod.wnd_main, "%3.2f", d.mag);
     if (mod.desc->show_rest) mod.desc->show_rest();
@@ -75,6 +77,8 @@ void read_file() {
         } else {
             remember_file();
             keep_last(desc.ext);
+            log_file_used(mod.total_file_name);
+            log_note_clear();
             decode_testprint(rec, *desc.record);
             desc.decode_rest(rec + TESTPRINT_BYTES);
             show_record();
@@ -112,7 +116,7 @@ void save_file() {
         unsigned char rec[MAX_RECORD];
         encode_testprint(*desc.record, rec);
         desc.encode_rest(rec + TESTPRINT_BYTES);
-        char id[REC_ID_BYTES];
+        char id[REC_ID_BYTES + 1];
         get_text(id, REC_ID_BYTES, rec);
         int err = save_record_file(mod.total_file_name, id, rec, desc.record_size, module_mono());
         if (err) {
@@ -122,6 +126,8 @@ void save_file() {
             if (last_save.kind != SAVE_NONE) (void)std::snprintf(last_id, sizeof last_id, "%s", id);
             keep_last(desc.ext);
             say_saved(id);
+            log_file_used(mod.total_file_name);
+            log_saved(rec, desc.record_size);
         }
     }
     dialog_keys(3, false);

@@ -3,10 +3,13 @@
 
 #include <cstdio>
 
+#include "module/logbook.h"
 #include "module/module.h"
+#include "module/note.h"
 #include "module/report_rows.h"
 #include "module/services.h"
 #include "module/status.h"
+#include "module/units.h"
 #include "window/ibmpc.h"
 #include "window/services.h"
 #include "window/twindow.h"
@@ -33,11 +36,12 @@ void print_values() {
     for (;;) {
         if (!wait_for_printer(tvl_error_why)) return;  // given up with F2: nothing printed
         report_head(desc.report_title, d.date, d.neg_iden, d.time, stop[d.fs >= 0 && d.fs <= 7 ? d.fs : 0],
-                    d.ns, d.ps, d.mag);
+                    size_shown(d.ns), size_shown(d.ps), d.mag, sizes_in_cm() ? " cm" : "");
         if (desc.report_values) desc.report_values();
         report_file_line(mod.path_name, mod.file_name, desc.ext);
         report_times(stop, mod.table_time);
         if (desc.report_tail) desc.report_tail();
+        report_note();
         report_end();
         PrintOutcome o = printer_done();
         if (!o.failed) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "module/digits.h"
+#include "module/logbook.h"
 #include "module/module.h"
 #include "module/popup.h"
 #include "module/services.h"
@@ -124,6 +125,7 @@ void timer_window() {
             if (key == ESC || key == F2) break;
             if (key != SPACE && key != ENTER) continue;
             if (countdown(wnd, to_ms(d.time)) == LEFT_EARLY) break;
+            log_exposure_ended();
             line(wnd, STATUS_ROW, " Ended. Space starts the time again");
         }
         close_dialog(wnd, sha);
@@ -158,6 +160,7 @@ void strip_timer(const double* increments, int steps) {
         left = key != SPACE || countdown(wnd, to_ms(t)) == LEFT_EARLY;
     }
     if (!left) {
+        log_strip_ended(increments, steps);
         line(wnd, STATUS_ROW, " The strip is exposed. Esc or F2 closes");
         int key;
         do key = get_char();
