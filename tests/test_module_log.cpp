@@ -100,7 +100,9 @@ TEST(ModuleLog, ASessionOfSavesAnExposureAndTwoCorrectionsIsLoggedInOrder) {
     EXPECT_FALSE(nega.r.ran_out) << nega.final_screen().dump();
 
     std::vector<csvr::Record> recs = log_of(dir);
-    ASSERT_EQ(recs.size(), 7u);
+    std::string rows;
+    for (const csvr::Record& r : recs) rows += r.at(0) + " " + r.at(1) + " " + r.at(5) + "\n";
+    ASSERT_EQ(recs.size(), 7u) << rows;
     std::size_t what = col(recs, "what"), id = col(recs, "identifier"), when = col(recs, "when");
     const char* want[6][2] = {{"save", "FRAME 1"},     {"save", "FRAME 2"}, {"save", "FRAME 3"},
                               {"exposure", "FRAME 3"}, {"cast", "C41 1"},   {"cast", "C41 1"}};
@@ -312,4 +314,33 @@ TEST(ModuleLog, AReadOnlyDirectoryIsToldAndTheModuleGoesOn) {
         GTEST_SKIP() << "no user here for whom the directory is read-only";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "5: the run failed, 6: no message, 7: the module did not go on";
     EXPECT_FALSE(dir.exists("torvela.db"));
+}
+
+// A duplicate kept is no save; a duplicate replaced is one, at the place of
+// the record it replaced.
+TEST(ModuleLog, ADeclinedReplaceIsNoSaveAndAReplaceNamesItsRecord) {
+    TempDir dir;
+    dir.copy_data("tvl2.txt");
+    Form f;
+    f.time("01000").fstop(0, 4);
+    ident(f, "A1");
+    fix::save_keys(f.s, "", "NEGS");
+    ident(f, "B2");
+    fix::save_keys(f.s, "", "NEGS");
+    ident(f, "A1");
+    fix::save_keys(f.s, "", "NEGS");
+    f.key(DOWN).key(ENTER);  // do not replace
+    fix::save_keys(f.s, "", "NEGS");
+    f.key(ENTER).key(F2);  // replace
+    harness::Run r = harness::run(grayexp::main, f.s, dir.path);
+    ASSERT_EQ(r.signal, 0);
+    EXPECT_FALSE(r.r.ran_out) << r.final_screen().dump();
+    std::vector<csvr::Record> recs = log_of(dir);
+    ASSERT_EQ(recs.size(), 4u);
+    const char* want[3][2] = {{"A1", "1"}, {"B2", "2"}, {"A1", "1"}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(recs[k + 1][col(recs, "identifier")], want[k][0]) << k;
+        EXPECT_EQ(recs[k + 1][col(recs, "record")], want[k][1]) << k;
+    }
+    EXPECT_EQ(dir.read("NEGS.BWN").size(), 2u * 189u);
 }

@@ -76,9 +76,9 @@ void read_file() {
             tvl_error(err);
         } else {
             remember_file();
-            keep_last(desc.ext);
             log_file_used(mod.total_file_name);
             log_note_clear();
+            keep_last(desc.ext);
             decode_testprint(rec, *desc.record);
             desc.decode_rest(rec + TESTPRINT_BYTES);
             show_record();
@@ -123,11 +123,11 @@ void save_file() {
             tvl_error(err);
         } else {
             remember_file();
+            log_file_used(mod.total_file_name);
+            if (last_save.kind != SAVE_NONE) log_saved(rec, desc.record_size, last_save.index);
             if (last_save.kind != SAVE_NONE) (void)std::snprintf(last_id, sizeof last_id, "%s", id);
             keep_last(desc.ext);
             say_saved(id);
-            log_file_used(mod.total_file_name);
-            log_saved(rec, desc.record_size);
         }
     }
     dialog_keys(3, false);

@@ -182,26 +182,9 @@ std::string log_host_path(const char* dos_name) {
 
 void log_file_used(const char* dos_name) { current_file = log_host_path(dos_name); }
 
-void log_saved(const unsigned char* rec, int recsize) {
+void log_saved(const unsigned char* rec, int recsize, long position) {
     LogRow r = working_row(LOG_SAVE, rec, recsize);
-    // The record's place: the first one with its identifier, as a save
-    // replaces the first one.
-    struct Find {
-        std::string id;
-        long at;
-    } f{std::string(mod.desc->record->neg_iden), -1};
-    (void)each_record(
-        mod.total_file_name, true, recsize,
-        [](const unsigned char* p, long index, void* ctx) {
-            auto& x = *static_cast<Find*>(ctx);
-            char id[REC_ID_BYTES + 1];
-            get_text(id, REC_ID_BYTES, p);
-            if (x.id != id) return true;
-            x.at = index;
-            return false;
-        },
-        &f, nullptr);
-    r.position = f.at;
+    r.position = position;
     PrintLog* log = module_log();
     std::string why;
     // What was exposed before the first save belongs to the file's negative.

@@ -26,8 +26,9 @@ std::string log_host_path(const char* dos_name);
 // After a successful read or save: the data file the working negative
 // belongs to from now on. dos_name is the file's DOS name.
 void log_file_used(const char* dos_name);
-// F6: the record just saved under id in the current file.
-void log_saved(const unsigned char* rec, int recsize);
+// F6: the record just saved in the current file, at record number
+// position (from 0).
+void log_saved(const unsigned char* rec, int recsize, long position);
 // The end of an F8 exposure that ran to its end.
 void log_exposure_ended();
 // The end of a test strip timed to its last step.

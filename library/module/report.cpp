@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "module/logbook.h"
 #include "module/module.h"
 #include "module/note.h"
 #include "module/program_report.h"
@@ -42,8 +41,8 @@ void print_values() {
         report_file_line(mod.path_name, mod.file_name, desc.ext);
         report_times(stop, mod.table_time);
         if (desc.report_tail) desc.report_tail();
-        report_note();
         report_program();
+        report_note();
         report_end();
         PrintOutcome o = printer_done();
         if (!o.failed) {
