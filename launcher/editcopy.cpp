@@ -105,7 +105,26 @@ int open_copy(int dir, const std::string& name) {
 
 }  // namespace
 
+// A whole copy of the file st that no save holds: an earlier save was cut
+// off and its copy not yet put back.
+bool copy_waiting(int dir, const std::string& name, const struct stat& st) {
+    bool found = false;
+    for (int k = 0; k < PLACES && !found; ++k) {
+        int d = place_dir(k, dir);
+        if (d < 0) continue;
+        int fd = open_copy(d, place_name(k, name, st));
+        std::uint64_t n = 0;
+        found = fd >= 0 && copy_of(fd, st, &n);
+        if (fd >= 0) (void)close(fd);  // read only
+        (void)close(d);                // a directory opened only to look up names
+    }
+    return found;
+}
+
 bool make_copy(int dir, const std::string& name, int fd, const struct stat& st, OldCopy& c) {
+    // The file may hold a text cut off: it is put back at the next start, and
+    // a save over it now would be undone then.
+    if (copy_waiting(dir, name, st)) return false;
     unsigned char t[TRAILER];
     std::memcpy(t, MARK, 8);
     put64(t + 8, static_cast<std::uint64_t>(st.st_size));

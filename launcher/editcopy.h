@@ -17,7 +17,8 @@ struct OldCopy {
 
 // A complete copy of the file open on fd (st: its status) whose name is
 // name in the directory dir: beside it, else in the suite directory, else
-// in /var/tmp. False when none of them takes it.
+// in /var/tmp. False when none of them takes it, or when a copy that an
+// earlier save left is still waiting to be put back.
 bool make_copy(int dir, const std::string& name, int fd, const struct stat& st, OldCopy& c);
 // Puts the copied text back into fd (the file it was taken from).
 bool put_back(const OldCopy& c, int fd);

@@ -181,8 +181,8 @@ int save_killed_at(const std::string& file, int n) {
     }
     int status = 0, calls = 0;
     waitpid(pid, &status, 0);
-    ptrace(PTRACE_SETOPTIONS, pid, nullptr,
-           reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+    // The request is variadic: the options go as a plain long.
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, static_cast<long>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
     bool entering = true;
     for (;;) {
         ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
@@ -324,6 +324,27 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{"CopyWithoutItsTrailerGoes", 32, false, false, false, nullptr},
                       CopyCase{"CopyOfAnotherFileIsLeftAlone", 0, true, false, true, nullptr}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A copy still waiting to be put back (a launcher that was running already
+// when another's save was cut off): a save in place now would be undone at
+// the next start, so it is refused and the copy stays.
+TEST(EditorCopy, ASaveInPlaceWaitsForACopyThatIsNotPutBackYet) {
+    TempDir dir;
+    const std::string old = records({"PARAMETER FILE", "VERSION 2.0"});
+    const std::string torn = records({"XARAMETER FILE"}) + "VER";
+    dir.write("tvl2.txt", torn);
+    ASSERT_EQ(link(dir.file("tvl2.txt").c_str(), dir.file("papers.lnk").c_str()), 0);
+    struct stat st;
+    ASSERT_EQ(stat(dir.file("tvl2.txt").c_str(), &st), 0);
+    dir.write(".tvl2.txt.old", copy_file(old, st));
+    ASSERT_TRUE(tvl2::load_file(dir.file("tvl2.txt").c_str()));
+    tvl2::bf[1] = 'Y';
+    EXPECT_EQ(tvl2::save_file(dir.file("tvl2.txt").c_str()), tvl2::SAVE_FAILED);
+    EXPECT_EQ(dir.read("tvl2.txt"), torn);
+    EXPECT_TRUE(dir.exists(".tvl2.txt.old"));
+    EXPECT_EQ(tvl2::recover_file(dir.file("tvl2.txt").c_str()), tvl2::RECOVERED);
+    EXPECT_EQ(dir.read("papers.lnk"), old);
+}
 
 // ---- Another program's save meanwhile ------------------------------------------
 
