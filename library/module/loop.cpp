@@ -1,7 +1,9 @@
 // The main program of every printing module: start-up, the main screen, the
 // command loop with its selection marker, and the hand-over to the launcher.
 #include <cstdio>
+#include <cstring>
 
+#include "module/enlarger.h"
 #include "module/form.h"
 #include "module/module.h"
 #include "window/ibmpc.h"
@@ -73,6 +75,7 @@ static void dispatch(int key) {
     case F6: save_file(); break;
     case F7: strip_window(); break;
     case F8: timer_window(); break;
+    case F10: focus_lamp(); break;
     case '+': stop_key(1); break;
     case '-': stop_key(-1); break;
     case UP:
@@ -85,6 +88,7 @@ static void dispatch(int key) {
 
 int module_main(const ModuleDesc& desc) {
     module_setup(desc);
+    enlarger_start(std::strcmp(desc.ext, ".BWN") != 0);
     load_help(desc.help_file);
     detect_adapter(&mod.graphdriver, &mod.graphmode);
     date_text(mod.sys_date);

@@ -3,11 +3,14 @@
 // stepping through a test strip (F8 in the strip window).
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "module/digits.h"
+#include "module/enlarger.h"
 #include "module/module.h"
 #include "module/popup.h"
 #include "window/ibmpc.h"
+#include "window/lamp.h"
 #include "window/thelp.h"
 #include "window/twindow.h"
 
@@ -15,7 +18,7 @@ namespace {
 
 constexpr int TIMER_X = 10, TIMER_Y = 5, TIMER_H = 13, TIMER_W = 46;
 constexpr int INSIDE_W = TIMER_W - 2;
-constexpr int DIGITS_ROW = 2, STATUS_ROW = 8, KEYS_ROW = 10;
+constexpr int LAMP_ROW = 1, DIGITS_ROW = 2, STATUS_ROW = 8, SETTINGS_ROW = 9, KEYS_ROW = 10;
 constexpr int TICK_MS = 1000;
 constexpr int WAKE_MS = 100;  // the display's tenths
 constexpr int SPACE = ' ';
@@ -45,44 +48,167 @@ void show_left(WINDOW* wnd, long long left_ms) {
     draw_big(wnd, x + width - big_width(text), DIGITS_ROW, text);
 }
 
-enum Outcome { ENDED, LEFT_EARLY };
+// What the lamp is: its output, or why it cannot be used (bells only then).
+void show_lamp(WINDOW* wnd) {
+    char text[200];
+    if (enlarger.lamp)
+        (void)std::snprintf(text, sizeof text, " Enlarger lamp switched%s%s", enlarger.why[0] ? ": " : "",
+                            enlarger.why);
+    else if (enlarger.why[0])
+        (void)std::snprintf(text, sizeof text, " Enlarger control: %s", enlarger.why);
+    else
+        text[0] = '\0';
+    line(wnd, LAMP_ROW, text);
+}
 
-// Counts ms down from a standing start; Space pauses and resumes, Esc or F2
-// leave. Whole seconds since the start ring the bell, the end three times.
-// Blocks in get_char while paused, so a stopped timer costs nothing.
+void show_settings(WINDOW* wnd) {
+    char text[64];
+    (void)std::snprintf(text, sizeof text, " Count-in %d s (C changes)   F10 focus", enlarger.count_in);
+    line(wnd, SETTINGS_ROW, text);
+}
+
+// The timer window's own keys before a count: the count-in and focusing.
+void settings_key(WINDOW* wnd, int key) {
+    if (key == 'c' || key == 'C') {
+        enlarger.count_in = enlarger.count_in < MAX_COUNT_IN ? enlarger.count_in + 1 : 0;
+        // The next program of the session starts with it too.
+        char v[2] = {static_cast<char>('0' + enlarger.count_in), '\0'};
+        (void)setenv("TORVELA_COUNT_IN", v, 1);
+        show_settings(wnd);
+    }
+    if (key == F10) focus_lamp();
+}
+
+enum Outcome { ENDED, LEFT_EARLY, LAMP_LOST };
+
+// The count that runs: written by countdown and by count_duty, which keeps
+// its times inside every key wait (help or a mouse chord included).
+struct Count {
+    long long ms = 0;          // the exposure, lamp lag included
+    long long end_at = 0;      // on clock_ms, while running
+    long long next_tick = 0;   // the next bell, as time into the exposure
+    long long count_in = 0;    // ms of count-in left before the exposure starts
+    long long count_bell = 0;  // the next count-in bell, on clock_ms
+    bool ended = false, lost = false;
+};
+Count cnt;
+
+long long start_exposure() {
+    cnt.end_at = clock_ms() + cnt.ms;
+    lamp_exposure(cnt.ms);
+    return cnt.end_at;
+}
+
+// The bells and the end on time, and the lamp watched; answers its next time.
+long long count_duty() {
+    long long now = clock_ms();
+    if (enlarger.lamp && !lamp_ok(LAMP_CHANNEL)) {
+        cnt.lost = true;
+        return -1;
+    }
+    if (cnt.count_in > 0) {
+        if (now < cnt.count_bell) return cnt.count_bell;
+        bell();
+        cnt.count_in -= TICK_MS;
+        cnt.count_bell += TICK_MS;
+        if (cnt.count_in > 0) return cnt.count_bell;
+        // The count-in's zero: the exposure starts on the bell's beat.
+        cnt.next_tick = 0;
+        return cnt.count_bell;
+    }
+    if (cnt.count_in == 0 && cnt.end_at == 0) {
+        start_exposure();
+        cnt.count_in = -1;
+    }
+    long long left = cnt.end_at - now;
+    if (left <= 0) {
+        lamp_stop();
+        bell();
+        bell();
+        bell();
+        cnt.ended = true;
+        return -1;
+    }
+    long long elapsed = cnt.ms - left;
+    if (elapsed >= cnt.next_tick) {
+        bell();
+        cnt.next_tick = (elapsed / TICK_MS + 1) * TICK_MS;  // a late wake rings once
+    }
+    long long tick_at = cnt.end_at - cnt.ms + cnt.next_tick;
+    return tick_at < cnt.end_at ? tick_at : cnt.end_at;
+}
+
+// Counts ms down from a standing start (after the count-in); Space (or the
+// footswitch) pauses and resumes, Esc or F2 leave, each switching the lamp off
+// first. The time left at a pause is taken at the key.
 Outcome countdown(WINDOW* wnd, long long ms) {
-    long long left = ms, end_at = clock_ms() + ms, next_tick = 0;
+    cnt = Count{};
+    cnt.ms = ms + enlarger.lag_ms;
+    cnt.count_in = enlarger.count_in * TICK_MS;
+    cnt.count_bell = clock_ms();
+    if (cnt.count_in == 0) {
+        cnt.count_in = -1;
+        start_exposure();
+    }
+    long long left = cnt.ms;
     bool running = true;
-    line(wnd, STATUS_ROW, " Running: Space pauses");
+    esc_at_once(true);
+    set_clock_duty(clock_ms(), count_duty);
+    line(wnd, STATUS_ROW, cnt.count_in > 0 ? " Count-in: Space pauses" : " Running: Space pauses");
+    Outcome out = ENDED;
     for (;;) {
         int key;
         if (running) {
-            left = end_at - clock_ms();
-            if (left <= 0) {
+            if (cnt.lost) {
+                out = LAMP_LOST;
+                break;
+            }
+            if (cnt.ended) {
                 show_left(wnd, 0);
-                bell();
-                bell();
-                bell();
-                return ENDED;
+                break;
             }
-            long long elapsed = ms - left;
-            if (elapsed >= next_tick) {
-                bell();
-                next_tick = (elapsed / TICK_MS + 1) * TICK_MS;  // a late wake rings once
+            if (cnt.count_in < 0) {
+                left = cnt.end_at - clock_ms();
+                line(wnd, STATUS_ROW, " Running: Space pauses");
             }
-            show_left(wnd, left);
+            show_left(wnd, left > ms ? ms : left);
             long long wake = left % WAKE_MS ? left % WAKE_MS : WAKE_MS;
-            if (next_tick - elapsed < wake) wake = next_tick - elapsed;
             key = get_char_within(static_cast<int>(wake));
         } else {
             key = get_char();
         }
-        if (key == ESC || key == F2) return LEFT_EARLY;
-        if (key != SPACE) continue;
+        if (key == ESC || key == F2) {
+            out = LEFT_EARLY;
+            break;
+        }
+        if (key != SPACE && !(enlarger.pedal && key == enlarger.pedal)) continue;
         running = !running;
-        if (running) end_at = clock_ms() + left;
+        if (!running) {
+            set_clock_duty(0, nullptr);
+            lamp_stop();
+            if (cnt.count_in < 0) left = cnt.end_at - clock_ms();
+            if (left < 0) left = 0;
+        } else if (cnt.count_in < 0) {
+            cnt.end_at = clock_ms() + left;
+            lamp_exposure(left);
+            set_clock_duty(clock_ms(), count_duty);
+        } else {  // paused in the count-in: it starts again
+            cnt.count_in = enlarger.count_in * TICK_MS;
+            cnt.count_bell = clock_ms();
+            set_clock_duty(clock_ms(), count_duty);
+        }
         line(wnd, STATUS_ROW, running ? " Running: Space pauses" : " Paused: Space goes on");
     }
+    set_clock_duty(0, nullptr);
+    esc_at_once(false);
+    lamp_stop();
+    if (out == LAMP_LOST) {
+        enlarger.lamp = false;
+        (void)std::snprintf(enlarger.why, sizeof enlarger.why, "lost");
+        show_lamp(wnd);
+        module_message("Enlarger control was lost: the exposure is incomplete");
+    }
+    return out;
 }
 
 WINDOW* open_timer(const char* title, int** sha) {
@@ -113,13 +239,16 @@ void timer_window() {
             (void)std::snprintf(text, sizeof text, " Exposure %.2f seconds", d.time);
         line(wnd, 0, text);
         show_left(wnd, to_ms(d.time));
+        show_lamp(wnd);
+        show_settings(wnd);
         line(wnd, STATUS_ROW, " Space or Enter starts the count");
         line(wnd, KEYS_ROW, " Space start, pause, go on   Esc or F2 close");
         for (;;) {
             set_help("timer   ", 1, 1);
             int key = get_char();
             if (key == ESC || key == F2) break;
-            if (key != SPACE && key != ENTER) continue;
+            settings_key(wnd, key);
+            if (key != SPACE && key != ENTER && !(enlarger.pedal && key == enlarger.pedal)) continue;
             if (countdown(wnd, to_ms(d.time)) == LEFT_EARLY) break;
             line(wnd, STATUS_ROW, " Ended. Space starts the time again");
         }
@@ -136,6 +265,7 @@ void strip_timer(const double* increments, int steps) {
     WINDOW* outer = mod.wnd_entry;
     mod.wnd_entry = wnd;
     line(wnd, KEYS_ROW, " Space start, pause, go on   Esc, F2 end it");
+    show_lamp(wnd);
     // The longest step's strip is uncovered first and takes every exposure
     // after it; the shortest step's strip is uncovered last.
     bool left = false;
@@ -151,8 +281,9 @@ void strip_timer(const double* increments, int steps) {
         do {
             set_help("timer   ", 1, 1);
             key = get_char();
+            if (enlarger.pedal && key == enlarger.pedal) key = SPACE;
         } while (key != SPACE && key != ESC && key != F2);
-        left = key != SPACE || countdown(wnd, to_ms(t)) == LEFT_EARLY;
+        left = key != SPACE || countdown(wnd, to_ms(t)) != ENDED;
     }
     if (!left) {
         line(wnd, STATUS_ROW, " The strip is exposed. Esc or F2 closes");

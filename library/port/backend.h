@@ -26,6 +26,9 @@ int be_read_key();
 // Blocks until input arrives (a key or a mouse change). The caller has
 // presented the frame; a back end may repaint it itself (resize).
 void be_wait();
+// A lone Esc key counts at once (on) or first waits for a digit that makes it
+// a function key (off, the default).
+void be_esc_at_once(bool on);
 // The monotonic clock in milliseconds (its zero is arbitrary).
 long long be_clock_ms();
 // As be_wait, but returns after at most ms milliseconds: true when input
@@ -47,5 +50,24 @@ void be_today(int* year, int* month, int* day);
 const char* be_self_dir();
 // Replaces the process by the program at path, no arguments. Returns on failure.
 void be_exec(const char* path);
+// The enlarger lamp and the safelight, each on the output its setting names
+// (TORVELA_ENLARGER, TORVELA_SAFELIGHT). Every exit and every failure leaves
+// both off; the back end switches the lamp off at start.
+enum : int { LAMP = 0, SAFELIGHT = 1 };
+// Opens the channel's output (the first call; later ones answer the same):
+// true when it works. False when none is set (why empty) or it cannot be
+// used (why: one line, "/dev/ttyUSB0: Permission denied").
+bool be_lamp_open(int channel, char* why, std::size_t size);
+// On or off now; off also cancels a planned exposure.
+void be_lamp_set(int channel, bool on);
+// On now and off ms later, planned on the monotonic clock: the back end
+// switches it off on time whatever the program is doing. Exposures may
+// follow one another (a sequence of timed steps).
+void be_lamp_expose(int channel, long long ms);
+// Is the channel on now (a planned exposure that has run out is off)?
+bool be_lamp_on(int channel);
+// False once its output has failed (a device unplugged): it then counts as
+// off and stays failed.
+bool be_lamp_ok(int channel);
 // Restores the terminal and ends the process.
 [[noreturn]] void be_exit(int status);

@@ -104,22 +104,58 @@ void detect_adapter(int* driver, int* mode) {
     *mode = mono ? 0 : 2;
 }
 
-// Blocks until input arrives, showing the screen first: one key, one frame.
-static void wait_input() {
-    present_screen();
-    be_wait();
+// The clock duty (a running count): written by set_clock_duty and by the
+// duty's own answers, read by every wait below.
+static long long (*duty)() = nullptr;
+static long long duty_due = -1;
+
+void set_clock_duty(long long due, long long (*fn)()) {
+    duty = fn;
+    duty_due = fn ? due : -1;
 }
 
-// As wait_input until the deadline on the clock; false once it has passed
-// with no input. A passed deadline still looks once, so that keys typed
-// meanwhile (and a lone Esc that has become due) come through a zero wait.
-static bool wait_input_until(long long deadline) {
-    present_screen();
-    long long left = deadline - be_clock_ms();
-    if (left < 0) left = 0;
-    bool got = be_wait_ms(left < INT_MAX ? static_cast<int>(left) : INT_MAX);
-    return got || be_clock_ms() < deadline;
+// Runs the duty when it is due, as often as it asks (a late wake catches up
+// in one call: the duty itself decides what a late time means).
+static void run_due_duty() {
+    while (duty && be_clock_ms() >= duty_due) {
+        long long next = duty();
+        if (next < 0) duty = nullptr;
+        duty_due = next;
+    }
 }
+
+// Waits for input until the deadline (-1: none), waking for the duty on its
+// time: true when input arrived, false when the deadline passed. A passed
+// deadline still looks once, so that keys typed meanwhile (and a lone Esc
+// that has become due) come through a zero wait.
+static bool wait_for(long long deadline) {
+    for (;;) {
+        run_due_duty();
+        present_screen();
+        long long until = deadline;
+        if (duty && (until < 0 || duty_due < until)) until = duty_due;
+        if (until < 0) {
+            be_wait();
+            return true;
+        }
+        long long left = until - be_clock_ms();
+        if (left < 0) left = 0;
+        bool got = be_wait_ms(left < INT_MAX ? static_cast<int>(left) : INT_MAX);
+        if (got) return true;
+        if (deadline >= 0 && be_clock_ms() >= deadline) {
+            run_due_duty();
+            return false;
+        }
+    }
+}
+
+// Blocks until input arrives, showing the screen first: one key, one frame.
+static void wait_input() { (void)wait_for(-1); }
+
+// As wait_input until the deadline on the clock; false once it has passed.
+static bool wait_input_until(long long deadline) { return wait_for(deadline < 0 ? 0 : deadline); }
+
+void esc_at_once(bool on) { be_esc_at_once(on); }
 
 static bool run_help() {
     if (!helpfunc) return false;
@@ -140,6 +176,7 @@ static int key_loop(bool timed, long long deadline) {
     bool mouse = be_mouse_reset();
     if (mouse) be_mouse_state(&buttons, &start_x, &start_y);
     for (;;) {
+        run_due_duty();
         if (mouse) {
             int x, y;
             be_mouse_state(&buttons, &x, &y);

@@ -24,6 +24,13 @@ unsigned short* vptr(int seg, int offset, int count);
 int get_char();
 // As get_char, but 0 when ms milliseconds pass without a key.
 int get_char_within(int ms);
+// A duty on the clock that keeps its times inside every key wait, nested
+// ones (help, a mouse chord) too: fn runs once clock_ms() reaches due and
+// answers its next due time, or -1 when it is done. Null clears it.
+void set_clock_duty(long long due, long long (*fn)());
+// A lone Esc counts at once (true) or waits for a digit that would make it a
+// function key (false, the default).
+void esc_at_once(bool on);
 // The monotonic clock in milliseconds, for timing by the programs.
 long long clock_ms();
 // Mouse driver reset: -1 (0xFFFF) when a mouse is present, 0 when none.

@@ -31,6 +31,20 @@ struct Options {
     // TORVELA_DISPLAY for the run, put in the environment by setup; empty:
     // unset, so that a setting in the shell that runs the tests stays out.
     std::string display;
+    // The lamp channels (enlarger, safelight): configured or not, the line
+    // an unusable one gives, and the scripted time its output fails (-1 never).
+    bool lamp[2] = {false, false};
+    std::string lamp_why[2];
+    long long lamp_fails_at = -1;
+};
+
+// A lamp switching on the scripted clock: a planned off is recorded at its
+// planned time.
+struct LampEvent {
+    int channel;
+    bool on;
+    long long at;
+    bool operator==(const LampEvent&) const = default;
 };
 
 struct Stopped {
@@ -61,6 +75,7 @@ struct Results {
     std::vector<long long> bell_times;  // the scripted clock at each bell
     long long clock_ms = 0;             // and at the end
     std::string next_display;           // TORVELA_DISPLAY of the program exec'd ("-": unset)
+    std::vector<LampEvent> lamp;        // every switching, in order
 };
 bool read_results(const std::string& path, Results& out);
 

@@ -19,6 +19,7 @@
 
 #include "codec_keys.h"
 #include "codec_render.h"
+#include "lamp.h"
 #include "port/backend.h"
 #include "printer.h"
 #include "tty.h"
@@ -273,6 +274,7 @@ bool wait_input(long long deadline) {
 }
 
 void restore_at_exit() {
+    lamp_all_off();
     tty_restore_after(tb.unsent.data(), tb.unsent.size());
     tb.unsent.clear();
 }
@@ -295,6 +297,7 @@ bool be_init() {
     tb.mouse_ok = tb.caps.mouse && !std::getenv("TORVELA_NOMOUSE");
     tb.decoder.esc_delay = esc_delay_ms(std::getenv("ESCDELAY"));
     tb.decoder.charset = tb.caps.charset;
+    lamp_configure();
     install_signal_handlers();
     // A printer that makes the program wait still lets a signal end it at once.
     printer_watch(signal_fd(), handle_signals);
@@ -344,6 +347,11 @@ int be_read_key() {
 }
 
 void be_wait() { (void)wait_input(-1); }
+
+void be_esc_at_once(bool on) {
+    static const int prefix_wait = KeyDecoder{}.prefix_wait;
+    tb.decoder.prefix_wait = on ? 0 : prefix_wait;
+}
 
 long long be_clock_ms() { return clock_now(); }
 

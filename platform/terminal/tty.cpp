@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "lamp.h"
 #include "port/fdio.h"
 
 // Defined only in sanitizer builds, by the sanitizer's runtime.
@@ -91,6 +92,8 @@ void on_signal(int sig) {
     int saved_errno = errno;
     if (sig == SIGCONT) tty.conts = tty.conts + 1;
     if (signal_ends(sig)) {
+        // The lamp first, from right here: the program may be busy for a while.
+        lamp_all_off_signal_safe();
         // A second one while the first still waits: the program is stuck
         // somewhere, so end right here.
         if (tty.ending) {
@@ -114,13 +117,17 @@ struct sigaction before_crash[std::size(crash_signals)];
 // earlier action is put back and the signal comes again (a fault recurs by
 // itself when the handler returns; a sent signal is raised once more).
 void on_crash(int sig, siginfo_t* info, void*) {
+    lamp_all_off_signal_safe();
     tty_restore();
     for (std::size_t k = 0; k < std::size(crash_signals); ++k)
         if (crash_signals[k] == sig) sigaction(sig, &before_crash[k], nullptr);
     if (sig == SIGABRT || !info || info->si_code <= 0) (void)raise(sig);
 }
 
-void restore_for_sanitizer() { tty_restore(); }
+void restore_for_sanitizer() {
+    lamp_all_off_signal_safe();
+    tty_restore();
+}
 
 void catch_signal(int sig, void (*handler)(int), int flags) {
     struct sigaction sa {};
