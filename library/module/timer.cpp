@@ -48,17 +48,23 @@ void show_left(WINDOW* wnd, long long left_ms) {
     draw_big(wnd, x + width - big_width(text), DIGITS_ROW, text);
 }
 
-// What the lamp is: its output, or why it cannot be used (bells only then).
+// What the lamp does: on with the count, or bells only.
 void show_lamp(WINDOW* wnd) {
-    char text[200];
-    if (enlarger.lamp)
-        (void)std::snprintf(text, sizeof text, " Enlarger lamp switched%s%s", enlarger.why[0] ? ": " : "",
-                            enlarger.why);
-    else if (enlarger.why[0])
-        (void)std::snprintf(text, sizeof text, " Enlarger control: %s", enlarger.why);
-    else
-        text[0] = '\0';
+    const char* text = enlarger.lamp    ? " Enlarger lamp: on while the count runs"
+                       : enlarger.why[0] ? " Enlarger control unusable: bells only"
+                                         : "";
     line(wnd, LAMP_ROW, text);
+}
+
+// The setting's one line (why it cannot be used, or what a command costs)
+// under the timer window while it is open; null when there is none.
+WINDOW* open_lamp_note() {
+    if (!enlarger.why[0]) return nullptr;
+    WINDOW* note = make_dialog(1, 19, 3, 78, "", module_mono());
+    if (!note) return nullptr;
+    display_window(note);
+    wprintf(note, " Enlarger control: %.70s", enlarger.why);
+    return note;
 }
 
 void show_settings(WINDOW* wnd) {
@@ -159,6 +165,7 @@ Outcome countdown(WINDOW* wnd, long long ms) {
     for (;;) {
         int key;
         if (running) {
+            if (enlarger.lamp && !lamp_ok(LAMP_CHANNEL)) cnt.lost = true;
             if (cnt.lost) {
                 out = LAMP_LOST;
                 break;
@@ -204,7 +211,7 @@ Outcome countdown(WINDOW* wnd, long long ms) {
     lamp_stop();
     if (out == LAMP_LOST) {
         enlarger.lamp = false;
-        (void)std::snprintf(enlarger.why, sizeof enlarger.why, "lost");
+        (void)std::snprintf(enlarger.why, sizeof enlarger.why, "the output was lost");
         show_lamp(wnd);
         module_message("Enlarger control was lost: the exposure is incomplete");
     }
@@ -230,6 +237,7 @@ void timer_window() {
     WINDOW* wnd = open_timer(" Timer ", &sha);
     WINDOW* outer = mod.wnd_entry;
     mod.wnd_entry = wnd;
+    WINDOW* note = wnd ? open_lamp_note() : nullptr;
     if (wnd) {
         char text[64];
         if (mod.fs_entered)
@@ -252,6 +260,7 @@ void timer_window() {
             if (countdown(wnd, to_ms(d.time)) == LEFT_EARLY) break;
             line(wnd, STATUS_ROW, " Ended. Space starts the time again");
         }
+        if (note) delete_window(note);
         close_dialog(wnd, sha);
     }
     mod.wnd_entry = outer;
