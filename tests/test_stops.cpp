@@ -55,7 +55,7 @@ TEST(StopArithmetic, HalvesOfAHundredthRoundUpWhateverTheirBinaryValue) {
     // a little below it (1.005, 2.065) and some above or on it (1.045, 0.125).
     struct {
         double t, want;
-    } cases[] = {{1.005, 1.01}, {1.045, 1.05}, {2.065, 2.07}, {0.125, 0.13},
+    } cases[] = {{1.005, 1.01}, {1.045, 1.05}, {2.065, 2.07},    {0.125, 0.13},
                  {1.115, 1.12}, {4.135, 4.14}, {499.995, 500.0}, {1.0049, 1.0}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(round_time(c.t), c.want) << c.t;
     // One stop down from 2.01 and from 2.09: halves both, rounded alike.

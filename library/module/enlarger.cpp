@@ -37,7 +37,7 @@ void enlarger_start(bool colour) {
     enlarger.lamp = lamp_open(LAMP_CHANNEL, enlarger.why, sizeof enlarger.why);
     char ignored[160];
     enlarger.safelight = lamp_open(SAFELIGHT_CHANNEL, ignored, sizeof ignored);
-    lamp_set(LAMP_CHANNEL, false);
+    // Opening switched the lamp off.
     if (enlarger.safelight) lamp_set(SAFELIGHT_CHANNEL, true);
     enlarger.lag_ms = lag_of_setting(std::getenv("TORVELA_LAMP_LAG"));
     enlarger.pedal = key_of_name(std::getenv("TORVELA_PEDAL"));

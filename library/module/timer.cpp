@@ -50,7 +50,7 @@ void show_left(WINDOW* wnd, long long left_ms) {
 
 // What the lamp does: on with the count, or bells only.
 void show_lamp(WINDOW* wnd) {
-    const char* text = enlarger.lamp    ? " Enlarger lamp: on while the count runs"
+    const char* text = enlarger.lamp     ? " Enlarger lamp: on while the count runs"
                        : enlarger.why[0] ? " Enlarger control unusable: bells only"
                                          : "";
     line(wnd, LAMP_ROW, text);

@@ -127,6 +127,9 @@ bool send(Output& o, bool on) {
 // Under the lock: switches and keeps the state; a failure ends the output.
 void switch_locked(Output& o, bool on) {
     if (!o.ok) return;
+    // A command is slow: it runs only for a change. The other outputs take
+    // the command again, which costs nothing and mends a missed one.
+    if (o.setting.kind == LampSetting::Command && o.on == on && !o.planned) return;
     o.planned = false;
     if (send(o, on)) {
         o.on = on;
