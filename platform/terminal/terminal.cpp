@@ -404,7 +404,15 @@ const char* be_self_dir() {
 
 void be_exec(const char* path) {
     printer_port_close();
-    restore_at_exit();
+    // Light on the easel fogs paper: in the darkroom palette the screen stays
+    // dark across the change, and the next program paints over it.
+    if (tb.wanted.darkroom && tb.active) {
+        lamp_all_off();
+        tty_hand_over_after(tb.unsent.data(), tb.unsent.size());
+        tb.unsent.clear();
+    } else {
+        restore_at_exit();
+    }
     (void)signal(SIGPIPE, SIG_DFL);
     char* argv[] = {const_cast<char*>(path), nullptr};
     execv(path, argv);

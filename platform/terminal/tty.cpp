@@ -208,6 +208,21 @@ void tty_restore_after(const char* bytes, std::size_t n) {
     if (tty.have_saved) tcsetattr(tty.fd, TCSANOW, &tty.saved);
 }
 
+void tty_hand_over_after(const char* bytes, std::size_t n) {
+    if (!tty.set_up) {
+        raw_write(bytes, n);
+        return;
+    }
+    tty.set_up = 0;
+    bool held = tty.modes_held;
+    tty.modes_held = 0;
+    char keep[64] = "\x18";
+    if (tty.with_shifts) std::strcat(keep, "\x0f");
+    if (tty.with_mouse) std::strcat(keep, "\x1b[?1006l\x1b[?1003l\x1b[?1000l");
+    raw_write3(tty.modes_seq, held ? tty.modes_len : 0, bytes, n, keep, std::strlen(keep));
+    if (tty.have_saved) tcsetattr(tty.fd, TCSANOW, &tty.saved);
+}
+
 int tty_fd() { return tty.fd; }
 
 void tty_write(const char* bytes, std::size_t n) {
