@@ -76,6 +76,9 @@ struct Program {
     int status = -1;
     harness::TempDir dir;
 
+    // Extra environment, NAME=VALUE.
+    std::vector<std::string> env;
+
     bool start(const std::string& lamp) {
         for (const char* name : {"grayexp.hlp", "bwerr.hlp", "tvl2.txt"}) dir.copy_data(name);
         winsize ws{};
@@ -90,8 +93,9 @@ struct Program {
             setenv("TORVELA_PRINTER", "/dev/null", 1);
             setenv("TORVELA_ENLARGER", lamp.c_str(), 1);
             for (const char* v : {"NO_COLOR", "TMUX", "ESCDELAY", "TORVELA_NOMOUSE", "TORVELA_SAFELIGHT",
-                                  "TORVELA_LAMP_LAG", "TORVELA_COUNT_IN", "TORVELA_PEDAL"})
+                                  "TORVELA_LAMP_LAG", "TORVELA_COUNT_IN", "TORVELA_PEDAL", "TORVELA_SOUND"})
                 unsetenv(v);
+            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
             for (int sig = 1; sig < NSIG; ++sig)
                 if (sig != SIGKILL && sig != SIGSTOP) (void)signal(sig, SIG_DFL);
             std::string path = std::string(TORVELA_BIN_DIR) + "/grayexp";
@@ -218,7 +222,9 @@ TEST(TermLamp, EveryWayOutOfACountLeavesTheRelayOff) {
         c.act(p);
         EXPECT_TRUE(p.until(&relay, [&] { return relay.off_after_on() != std::string::npos; }))
             << hex(relay.bytes);
-        if (c.ends) EXPECT_TRUE(p.until(&relay, [&] { return p.status >= 0; }));
+        if (c.ends) {
+            EXPECT_TRUE(p.until(&relay, [&] { return p.status >= 0; }));
+        }
         std::size_t last_on = relay.bytes.rfind(relay_on), last_off = relay.bytes.rfind(relay_off);
         EXPECT_TRUE(last_off != std::string::npos && last_off > last_on) << hex(relay.bytes);
     }
@@ -270,6 +276,51 @@ TEST(TermLamp, GpioLine) {
     GTEST_SKIP() << (access("/sys/kernel/config/gpio-sim", F_OK) == 0
                          ? "switching a gpio-sim line is not tested yet"
                          : "no simulated GPIO chip (gpio-sim) on this kernel: switching a line is untested");
+}
+
+// ALSA's default device made a file: what the program plays is captured, and
+// the capture's growth over time shows when each sound went out.
+TEST(TermSound, TicksEachSecondHigherForTheLastThreeAndALongToneAtTheEnd) {
+    Program p;
+    std::string raw = p.dir.file("played.raw");
+    p.dir.write(".asoundrc", "pcm.!default {\n type file\n slave.pcm \"null\"\n file \"" + raw +
+                                 "\"\n format \"raw\"\n}\n");
+    p.env = {"HOME=" + p.dir.path, "ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf"};
+    ASSERT_TRUE(p.start(""));
+    ASSERT_TRUE(p.open_timer(nullptr, "00500"));  // 5 s
+    struct stat st {};
+    if (stat(raw.c_str(), &st) != 0) GTEST_SKIP() << "ALSA's file output did not open here";
+    p.send(" ");
+    // Each growth of the file after a quiet spell is one sound: its time and size.
+    std::vector<long long> times;
+    std::vector<long long> sizes;
+    long long last_size = st.st_size, last_growth = -1000, start = now_ms();
+    ASSERT_TRUE(p.until(nullptr, [&] {
+        stat(raw.c_str(), &st);
+        long long now = now_ms();
+        if (st.st_size > last_size) {
+            if (now - last_growth > 300) {
+                times.push_back(now - start);
+                sizes.push_back(0);
+            }
+            sizes.back() += st.st_size - last_size;
+            last_size = st.st_size;
+            last_growth = now;
+        }
+        return now - start > 6500;
+    }));
+    p.send("\x03");
+    ASSERT_TRUE(p.until(nullptr, [&] { return p.status >= 0; }));
+    // 48 000 samples a second, 2 bytes each: clicks of 8 ms (768 bytes), higher
+    // tones of 80 ms (7680 bytes), the end's tone of 800 ms (76 800 bytes).
+    std::vector<long long> want = {768, 768, 7680, 7680, 7680, 76800};
+    EXPECT_EQ(sizes, want);
+    ASSERT_EQ(times.size(), 6u);
+    for (std::size_t k = 1; k < times.size(); ++k) {
+        // A second apart; how exactly is for the benchmark, not this test.
+        EXPECT_GT(times[k] - times[k - 1], 700) << k;
+        EXPECT_LT(times[k] - times[k - 1], 1300) << k;
+    }
 }
 
 }  // namespace

@@ -20,10 +20,9 @@ constexpr int TIMER_X = 10, TIMER_Y = 5, TIMER_H = 13, TIMER_W = 46;
 constexpr int INSIDE_W = TIMER_W - 2;
 constexpr int LAMP_ROW = 1, DIGITS_ROW = 2, STATUS_ROW = 8, SETTINGS_ROW = 9, KEYS_ROW = 10;
 constexpr int TICK_MS = 1000;
+constexpr int LAST_SECONDS = 3;
 constexpr int WAKE_MS = 100;  // the display's tenths
 constexpr int SPACE = ' ';
-
-void bell() { con_putc(7); }
 
 // Milliseconds of a time in seconds, to the hundredth the suite shows.
 long long to_ms(double seconds) { return std::llround(seconds * 1000.0); }
@@ -114,7 +113,7 @@ long long count_duty() {
     }
     if (cnt.count_in > 0) {
         if (now < cnt.count_bell) return cnt.count_bell;
-        bell();
+        tick_sound(TICK_CLICK);
         cnt.count_in -= TICK_MS;
         cnt.count_bell += TICK_MS;
         if (cnt.count_in > 0) return cnt.count_bell;
@@ -129,15 +128,14 @@ long long count_duty() {
     long long left = cnt.end_at - now;
     if (left <= 0) {
         lamp_stop();
-        bell();
-        bell();
-        bell();
+        tick_sound(TICK_END);
         cnt.ended = true;
         return -1;
     }
     long long elapsed = cnt.ms - left;
     if (elapsed >= cnt.next_tick) {
-        bell();
+        // The last three seconds sound higher.
+        tick_sound(left <= LAST_SECONDS * TICK_MS ? TICK_HIGH : TICK_CLICK);
         cnt.next_tick = (elapsed / TICK_MS + 1) * TICK_MS;  // a late wake rings once
     }
     long long tick_at = cnt.end_at - cnt.ms + cnt.next_tick;
@@ -219,6 +217,7 @@ Outcome countdown(WINDOW* wnd, long long ms) {
 }
 
 WINDOW* open_timer(const char* title, int** sha) {
+    tick_sound(TICK_READY);
     WINDOW* wnd = make_dialog(TIMER_X, TIMER_Y, TIMER_H, TIMER_W, title, module_mono());
     *sha = wnd ? show_dialog(wnd) : nullptr;
     return wnd;

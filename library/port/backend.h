@@ -7,6 +7,7 @@
 
 #include "port/keys.h"
 #include "port/screen.h"
+#include "port/sound.h"
 
 struct Frame {
     const unsigned short* cells;  // 25 x 80, character low byte, attribute high byte
@@ -41,6 +42,11 @@ void be_mouse_state(int* buttons, int* x, int* y);
 // True when the display counts as the monochrome adapter.
 bool be_monochrome();
 void be_bell();
+// The timer's sounds: a click each second, a higher tone for the last
+// seconds, a long tone at the end. Through the sound card where there is one
+// (never waiting for it), else the bell (three at the end); TORVELA_SOUND=off
+// silences them. kind: port/sound.h.
+void be_tick(int kind);
 // Printer: PC status byte (0x90 = ready) and the untranslated byte stream.
 int be_printer_status();
 void be_printer_write(const void* bytes, std::size_t n);

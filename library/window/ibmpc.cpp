@@ -258,6 +258,8 @@ void con_putc(int c) {
     cur_y = y;
 }
 
+void tick_sound(int kind) { be_tick(kind); }
+
 void con_puts(const char* s) {
     while (*s) con_putc(static_cast<unsigned char>(*s++));
 }

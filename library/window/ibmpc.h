@@ -4,6 +4,7 @@
 
 #include "port/keys.h"
 #include "port/screen.h"
+#include "port/sound.h"
 
 extern int helpkey;         // key that calls helpfunc; 0 = none
 extern void (*helpfunc)();  // registered help display, or null
@@ -43,6 +44,8 @@ void detect_adapter(int* driver, int* mode);
 // into the cell array; the bell (7) rings the terminal's bell.
 void con_putc(int c);
 void con_puts(const char* s);
+// Plays one of the timer's sounds (port/sound.h).
+void tick_sound(int kind);
 // Raw key read: no help key, no mouse (the editor's acknowledgements).
 int con_getkey();
 // Line input with echo at the cursor, ended by Enter; at most size-1 characters.

@@ -253,6 +253,12 @@ void be_bell() {
     res.bell_times.push_back(clock_now);
 }
 
+// The scripted ticks are bells, three at the end, as the bell plays them.
+void be_tick(int kind) {
+    if (kind == TICK_READY) return;
+    for (int k = kind == TICK_END ? 3 : 1; k > 0; --k) be_bell();
+}
+
 int be_printer_status() { return printer_status_byte; }
 
 void be_printer_write(const void* bytes, std::size_t n) {

@@ -22,6 +22,7 @@
 #include "lamp.h"
 #include "port/backend.h"
 #include "printer.h"
+#include "sound.h"
 #include "tty.h"
 
 namespace {
@@ -275,6 +276,7 @@ bool wait_input(long long deadline) {
 
 void restore_at_exit() {
     lamp_all_off();
+    sound_close();
     tty_restore_after(tb.unsent.data(), tb.unsent.size());
     tb.unsent.clear();
 }
@@ -373,6 +375,18 @@ void be_bell() {
     flush_output();
 }
 
+void be_tick(int kind) {
+    SoundOut out = sound_out();
+    if (kind == TICK_READY) return;
+    switch (out) {
+    case SoundOut::Alsa: sound_play(kind); break;
+    case SoundOut::Bell:
+        for (int k = kind == TICK_END ? 3 : 1; k > 0; --k) be_bell();
+        break;
+    case SoundOut::Off: break;
+    }
+}
+
 int be_printer_status() { return printer_port_status(); }
 
 void be_printer_write(const void* bytes, std::size_t n) { printer_port_write(bytes, n); }
@@ -408,6 +422,7 @@ void be_exec(const char* path) {
     // dark across the change, and the next program paints over it.
     if (tb.wanted.darkroom && tb.active) {
         lamp_all_off();
+        sound_close();
         tty_hand_over_after(tb.unsent.data(), tb.unsent.size());
         tb.unsent.clear();
     } else {
