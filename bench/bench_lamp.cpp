@@ -140,6 +140,12 @@ int main(int argc, char** argv) {
     std::string copy = "cp '" + data + "'/* '" + dir + "'/";
     if (std::system(copy.c_str()) != 0) return 1;
     std::vector<pid_t> load = load_every_core();
+    // The reader at real-time priority where granted, so that what is measured
+    // is the switching, not the reader's own wake under the load; what it
+    // starts (the program) gets the normal policy back.
+    sched_param rt{};
+    rt.sched_priority = 20;
+    bool rt_reader = sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &rt) == 0;
     std::printf(
         "Lamp exposures through a pseudo-terminal relay board, every core (%zu) kept busy by the "
         "benchmark:\n\n",
@@ -168,6 +174,7 @@ int main(int argc, char** argv) {
             std::size_t from = relay.bytes.size();
             std::atomic<bool> done{false};
             std::thread reader([&] {
+                if (rt_reader) (void)sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &rt);
                 double got = relay.interval(from, len.seconds + 5);
                 if (got >= 0) ours.push_back(std::fabs(got - len.seconds));
                 done = true;

@@ -84,6 +84,53 @@ void settings_key(WINDOW* wnd, int key) {
     if (key == F10) focus_lamp();
 }
 
+// ---- the grown timer on a larger terminal ----
+
+// The timer window and its note while open: written by open_timer and
+// close_timer, read by the present hook.
+WINDOW* big_wnd = nullptr;
+WINDOW* big_note = nullptr;
+
+// At every present: the window's own text and digits, read from its cells,
+// grown to the terminal, while nothing else lies on top of it.
+void present_big() {
+    WINDOW* top = verify_wnd(nullptr);
+    if (!big_wnd || (top != big_wnd && top != big_note) || !verify_wnd(big_wnd)) {
+        set_big_timer(nullptr);
+        return;
+    }
+    BigTimer t{};
+    (void)std::snprintf(t.title, sizeof t.title, "%s", big_wnd->_tl ? big_wnd->_tl : "");
+    const int text_rows[BIG_TEXT_LINES] = {0, STATUS_ROW, SETTINGS_ROW, KEYS_ROW};
+    for (int k = 0; k < BIG_TEXT_LINES; ++k)
+        for (int x = 0; x < INSIDE_W; ++x) {
+            int c = dget(big_wnd, x + 1, text_rows[k] + 1) & 0xFF;
+            t.lines[k][x] = static_cast<char>(c >= ' ' && c < 127 ? c : ' ');
+        }
+    // The digits' room only, as show_left places it: its size stays the same
+    // whatever the digits, and so does their scale.
+    int width = big_width("000.0"), left = (INSIDE_W - width) / 2;
+    for (int r = 0; r < BIG_PICTURE_ROWS; ++r)
+        for (int x = 0; x < width; ++x)
+            t.picture[r][x] =
+                (dget(big_wnd, left + x + 1, DIGITS_ROW + r + 1) & 0xFF) == FULL_BLOCK ? '#' : ' ';
+    set_big_timer(&t);
+}
+
+void grow_timer(WINDOW* wnd, WINDOW* note) {
+    int cols = 0, rows = 0;
+    screen_size(&cols, &rows);
+    if (cols <= SCREEN_COLS && rows <= SCREEN_ROWS) return;
+    big_wnd = wnd;
+    big_note = note;
+    set_present_hook(present_big);
+}
+
+void shrink_timer() {
+    big_wnd = big_note = nullptr;
+    set_present_hook(nullptr);
+}
+
 enum Outcome { ENDED, LEFT_EARLY, LAMP_LOST };
 
 // The count that runs: written by countdown and by count_duty, which keeps
@@ -237,6 +284,7 @@ void timer_window() {
     WINDOW* outer = mod.wnd_entry;
     mod.wnd_entry = wnd;
     WINDOW* note = wnd ? open_lamp_note() : nullptr;
+    if (wnd) grow_timer(wnd, note);
     if (wnd) {
         char text[64];
         if (mod.fs_entered)
@@ -259,6 +307,7 @@ void timer_window() {
             if (countdown(wnd, to_ms(d.time)) == LEFT_EARLY) break;
             line(wnd, STATUS_ROW, " Ended. Space starts the time again");
         }
+        shrink_timer();
         if (note) delete_window(note);
         close_dialog(wnd, sha);
     }
@@ -274,6 +323,7 @@ void strip_timer(const double* increments, int steps) {
     mod.wnd_entry = wnd;
     line(wnd, KEYS_ROW, " Space start, pause, go on   Esc, F2 end it");
     show_lamp(wnd);
+    grow_timer(wnd, nullptr);
     // The longest step's strip is uncovered first and takes every exposure
     // after it; the shortest step's strip is uncovered last.
     bool left = false;
@@ -299,6 +349,7 @@ void strip_timer(const double* increments, int steps) {
         do key = get_char();
         while (key != ESC && key != F2 && key != ENTER && key != SPACE);
     }
+    shrink_timer();
     close_dialog(wnd, sha);
     mod.wnd_entry = outer;
 }

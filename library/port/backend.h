@@ -14,8 +14,12 @@ struct Frame {
     int cur_x, cur_y;             // cursor; a row of 25 or more hides it
     int cur_shape;                // last set_cursor_type value
     bool darkroom = false;        // the darkroom palette: what lies around the screen is black too
+    // The grown timer shown over the whole terminal instead of the cells, or null.
+    const BigTimer* big = nullptr;
 };
 
+// The terminal's size in cells (at least the screen's 80x25 once it is shown).
+void be_size(int* cols, int* rows);
 // Set-up; false (after printing why) when the program cannot run here.
 bool be_init();
 // Shows the frame. Called before every blocking wait, before exec and at exit;

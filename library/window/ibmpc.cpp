@@ -33,7 +33,24 @@ static bool darkroom = false;
 
 bool darkroom_display() { return darkroom; }
 
+// The grown timer: written by set_present_hook and set_big_timer (the timer
+// window), read by present_screen.
+static void (*present_hook)() = nullptr;
+static BigTimer big_timer{};
+static bool big_on = false;
+
+void screen_size(int* cols, int* rows) { be_size(cols, rows); }
+void set_present_hook(void (*hook)()) {
+    present_hook = hook;
+    if (!hook) big_on = false;
+}
+void set_big_timer(const BigTimer* big) {
+    big_on = big != nullptr;
+    if (big) big_timer = *big;
+}
+
 void present_screen() {
+    if (present_hook) present_hook();
     static unsigned short shown[SCREEN_ROWS * SCREEN_COLS];
     const unsigned short* out = cells;
     // A monochrome display cannot show red: its screens stay as they are.
@@ -44,7 +61,7 @@ void present_screen() {
                                                    (cells[k] & 0xFF));
         out = shown;
     }
-    be_present(Frame{out, cur_x, cur_y, cur_shape, dark});
+    be_present(Frame{out, cur_x, cur_y, cur_shape, dark, big_on ? &big_timer : nullptr});
 }
 
 // Ctrl-R at a key prompt. On a monochrome display the bell says that the

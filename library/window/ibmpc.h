@@ -55,6 +55,12 @@ void con_gets(char* buf, int size);
 // cursor position and shape.
 const unsigned short* screen_cells();
 int cursor_shape();
+// The terminal's size in cells (80x25 or more).
+void screen_size(int* cols, int* rows);
+// Called at every present before the frame goes out: the grown timer
+// decides there whether it is shown (set_big_timer) or not (null).
+void set_present_hook(void (*hook)());
+void set_big_timer(const BigTimer* big);
 // Hands the screen to the back end now, in the display's palette.
 void present_screen();
 // True while the darkroom palette is on (Ctrl-R at any key prompt switches it;

@@ -103,6 +103,8 @@ void put_string(std::FILE* f, const std::string& s) {
         put(f, clock_now);
         put(f, res.lamp.size());
         for (const LampEvent& e : res.lamp) put(f, e);
+        put(f, res.big_frames);
+        put_string(f, res.big_picture);
         (void)std::fclose(f);  // as with put: a lost tail fails read_results
     }
     _exit(status);
@@ -161,6 +163,7 @@ bool read_results(const std::string& path, Results& out) {
         out.lamp.resize(n);
         for (auto& e : out.lamp) ok = ok && get(f, e);
     }
+    ok = ok && get(f, out.big_frames) && get_string(f, out.big_picture);
     (void)std::fclose(f);  // read only
     return ok;
 }
@@ -171,9 +174,19 @@ using namespace script;
 
 bool be_init() { return true; }
 
+void be_size(int* cols, int* rows) {
+    *cols = opt.cols;
+    *rows = opt.rows;
+}
+
 void be_present(const Frame& f) {
     last = f;
     ++res.frames;
+    if (f.big) {
+        ++res.big_frames;
+        res.big_picture.clear();
+        for (const auto& row : f.big->picture) res.big_picture += std::string(row) + "\n";
+    }
 }
 
 bool be_key_waiting() { return !keys.empty(); }

@@ -36,6 +36,7 @@ struct Options {
     bool lamp[2] = {false, false};
     std::string lamp_why[2];
     long long lamp_fails_at = -1;
+    int cols = 80, rows = 25;  // the terminal's size
 };
 
 // A lamp switching on the scripted clock: a planned off is recorded at its
@@ -76,6 +77,8 @@ struct Results {
     long long clock_ms = 0;             // and at the end
     std::string next_display;           // TORVELA_DISPLAY of the program exec'd ("-": unset)
     std::vector<LampEvent> lamp;        // every switching, in order
+    long big_frames = 0;                // frames with the grown timer
+    std::string big_picture;            // its digits picture in the last of them, rows joined by '\n'
 };
 bool read_results(const std::string& path, Results& out);
 

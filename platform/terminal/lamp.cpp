@@ -50,6 +50,10 @@ struct Output {
     bool on = false;
     bool planned = false;  // an exposure's off is planned at off_at
     timespec off_at{};
+    // An exposure asked for and not yet begun: the thread switches it on and
+    // plans its off from the same instant, so that both switchings are its own.
+    bool start_wanted = false;
+    long long start_ms = 0;
 };
 
 Output outputs[CHANNELS];
@@ -129,8 +133,9 @@ void switch_locked(Output& o, bool on) {
     if (!o.ok) return;
     // A command is slow: it runs only for a change. The other outputs take
     // the command again, which costs nothing and mends a missed one.
-    if (o.setting.kind == LampSetting::Command && o.on == on && !o.planned) return;
+    if (o.setting.kind == LampSetting::Command && o.on == on && !o.planned && !o.start_wanted) return;
     o.planned = false;
+    o.start_wanted = false;
     if (send(o, on)) {
         o.on = on;
         return;
@@ -152,6 +157,14 @@ void run_thread() {
     std::unique_lock<std::mutex> held(lock);
     for (;;) {
         if (stopping) return;
+        for (Output& o : outputs) {
+            if (!o.start_wanted) continue;
+            long long ms = o.start_ms;
+            switch_locked(o, true);
+            if (!o.on) continue;
+            o.off_at = add_ms(now_ts(), ms);
+            o.planned = true;
+        }
         Output* next = nullptr;
         for (Output& o : outputs)
             if (o.planned && (!next || before(o.off_at, next->off_at))) next = &o;
@@ -411,12 +424,13 @@ void be_lamp_expose(int channel, long long ms) {
     if (!o) return;
     {
         std::lock_guard<std::mutex> g(lock);
-        switch_locked(*o, true);
-        if (!o->on) return;
+        if (!o->ok) return;
         start_thread();
-        // The off is planned from the instant the on went out.
-        o->off_at = add_ms(now_ts(), ms);
-        o->planned = true;
+        // The thread switches it on; until then it counts as on already.
+        o->planned = false;
+        o->start_wanted = true;
+        o->start_ms = ms;
+        o->on = true;
     }
     plan.notify_all();
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "codec_big.h"
 #include "codec_keys.h"
 #include "codec_render.h"
 #include "lamp.h"
@@ -65,6 +66,11 @@ struct Terminal {
     // program waits, or with the restore when it leaves: the last frame and the
     // restore are one write, not two.
     std::string unsent;
+    // The grown timer (be_present): wanted while big_on, and the rows the
+    // terminal shows of it (empty: not shown, or to be drawn afresh).
+    bool big_on = false;
+    BigTimer big{};
+    std::vector<std::string> big_shown;
 };
 Terminal tb;
 
@@ -105,6 +111,20 @@ void show() {
         return;
     }
     tb.notice_cols = tb.notice_rows = -1;
+    if (tb.big_on) {
+        std::vector<std::string> want = big_layout(tb.big, tb.cols, tb.rows);
+        if (tb.need_full) tb.big_shown.clear();
+        tb.unsent += render_big(tb.big_shown, want, tb.wanted.darkroom);
+        tb.big_shown = std::move(want);
+        // Whatever comes after it is drawn afresh.
+        tb.need_full = false;
+        tb.term = TermState{};
+        return;
+    }
+    if (!tb.big_shown.empty()) {
+        tb.big_shown.clear();
+        tb.need_full = true;
+    }
     std::string out = tb.need_full ? render_full(tb.wanted, tb.caps, tb.term)
                                    : render_frame(&tb.sent, tb.wanted, tb.caps, tb.term);
     tb.need_full = false;
@@ -323,7 +343,18 @@ void be_present(const Frame& f) {
     tb.wanted.cur_y = f.cur_y;
     tb.wanted.cur_shape = f.cur_shape;
     tb.have_frame = true;
+    // The grown timer only where it is larger than the screen's own digits.
+    tb.big_on =
+        f.big &&
+        big_scale(tb.cols, tb.rows, static_cast<int>(strnlen(f.big->picture[0], BIG_PICTURE_COLS))) > 0 &&
+        (tb.cols > SCREEN_COLS || tb.rows > SCREEN_ROWS);
+    if (tb.big_on) tb.big = *f.big;
     show();
+}
+
+void be_size(int* cols, int* rows) {
+    *cols = tb.cols > 0 ? tb.cols : SCREEN_COLS;
+    *rows = tb.rows > 0 ? tb.rows : SCREEN_ROWS;
 }
 
 bool be_key_waiting() {
