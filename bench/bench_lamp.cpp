@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +78,7 @@ std::vector<pid_t> load_every_core() {
     for (long k = 0; k < n; ++k) {
         pid_t pid = fork();
         if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the benchmark
             // The normal policy, whatever this benchmark runs at: load, not a lock-up.
             sched_param sp{};
             (void)sched_setscheduler(0, SCHED_OTHER, &sp);
@@ -108,6 +110,10 @@ double anchor_once(Relay& relay, double seconds) {
     std::size_t from = relay.bytes.size();
     int fd = open(relay.slave.c_str(), O_RDWR | O_NOCTTY);
     std::thread t([&] {
+        // The program's lamp thread asks for real-time priority: the anchor too.
+        sched_param sp{};
+        sp.sched_priority = 10;
+        (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
         timespec at{};
         clock_gettime(CLOCK_MONOTONIC, &at);
         (void)!write(fd, relay_on.data(), 4);
@@ -148,8 +154,8 @@ int main(int argc, char** argv) {
     bool rt_reader = sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &rt) == 0;
     std::printf(
         "Lamp exposures through a pseudo-terminal relay board, every core (%zu) kept busy by the "
-        "benchmark:\n\n",
-        load.size());
+        "benchmark; the reader and the lamp thread %s:\n\n",
+        load.size(), rt_reader ? "at real-time priority" : "at normal priority (real-time refused)");
     std::printf(
         "| exposure | runs | median \\|interval - set\\|, ms | worst, ms | anchor median, ms | anchor "
         "worst, ms |\n|---|---|---|---|---|---|\n");

@@ -142,6 +142,7 @@ struct Count {
     long long count_in = 0;    // ms of count-in left before the exposure starts
     long long count_bell = 0;  // the next count-in bell, on clock_ms
     bool ended = false, lost = false;
+    bool counted_in = false;  // a count-in ran: its zero sounds higher than its seconds
 };
 Count cnt;
 
@@ -166,6 +167,7 @@ long long count_duty() {
         if (cnt.count_in > 0) return cnt.count_bell;
         // The count-in's zero: the exposure starts on the bell's beat.
         cnt.next_tick = 0;
+        cnt.counted_in = true;
         return cnt.count_bell;
     }
     if (cnt.count_in == 0 && cnt.end_at == 0) {
@@ -182,7 +184,8 @@ long long count_duty() {
     long long elapsed = cnt.ms - left;
     if (elapsed >= cnt.next_tick) {
         // The last three seconds sound higher.
-        tick_sound(left <= LAST_SECONDS * TICK_MS ? TICK_HIGH : TICK_CLICK);
+        bool zero = cnt.counted_in && elapsed < TICK_MS;
+        tick_sound(zero || left <= LAST_SECONDS * TICK_MS ? TICK_HIGH : TICK_CLICK);
         cnt.next_tick = (elapsed / TICK_MS + 1) * TICK_MS;  // a late wake rings once
     }
     long long tick_at = cnt.end_at - cnt.ms + cnt.next_tick;

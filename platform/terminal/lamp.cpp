@@ -56,9 +56,31 @@ struct Output {
     long long start_ms = 0;
 };
 
+// A mutex that lends its holder the priority of a waiter: the program's
+// thread may hold it (switching, looking at a device) when the lamp thread,
+// at real-time priority, needs it to end an exposure; without inheritance
+// a busy machine could keep the holder off the processor meanwhile.
+class PiMutex {
+public:
+    PiMutex() {
+        pthread_mutexattr_t a;
+        pthread_mutexattr_init(&a);
+        pthread_mutexattr_setprotocol(&a, PTHREAD_PRIO_INHERIT);
+        pthread_mutex_init(&m_, &a);
+        pthread_mutexattr_destroy(&a);
+    }
+    PiMutex(const PiMutex&) = delete;
+    PiMutex& operator=(const PiMutex&) = delete;
+    void lock() { pthread_mutex_lock(&m_); }
+    void unlock() { pthread_mutex_unlock(&m_); }
+
+private:
+    pthread_mutex_t m_;
+};
+
 Output outputs[CHANNELS];
-std::mutex lock;               // guards the switching state of both outputs
-std::condition_variable plan;  // a new plan or the end, for the thread
+PiMutex lock;                      // guards the switching state of both outputs
+std::condition_variable_any plan;  // a new plan or the end, for the thread
 bool thread_started = false, stopping = false;
 std::thread worker;
 
@@ -154,7 +176,7 @@ void run_thread() {
     sched_param sp{};
     sp.sched_priority = 10;
     (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
-    std::unique_lock<std::mutex> held(lock);
+    std::unique_lock<PiMutex> held(lock);
     for (;;) {
         if (stopping) return;
         for (Output& o : outputs) {
@@ -386,7 +408,7 @@ void lamp_all_off_signal_safe() {
 
 void lamp_all_off() {
     {
-        std::lock_guard<std::mutex> g(lock);
+        std::lock_guard<PiMutex> g(lock);
         // A command runs only where it is needed: a networked plug is slow.
         for (Output& o : outputs)
             if (o.ok && (o.on || o.setting.kind != LampSetting::Command)) switch_locked(o, false);
@@ -395,7 +417,7 @@ void lamp_all_off() {
     plan.notify_all();
     if (worker.joinable()) worker.join();
     // A failed exec carries on: the next exposure starts the thread again.
-    std::lock_guard<std::mutex> g(lock);
+    std::lock_guard<PiMutex> g(lock);
     stopping = false;
     thread_started = false;
 }
@@ -403,7 +425,7 @@ void lamp_all_off() {
 bool be_lamp_open(int channel, char* why, std::size_t size) {
     Output* o = channel_output(channel);
     if (!o) return false;
-    std::lock_guard<std::mutex> g(lock);
+    std::lock_guard<PiMutex> g(lock);
     if (!o->opened) open_output(*o);
     std::string text = o->why;
     if (o->ok && o->command_ms >= 0)
@@ -415,7 +437,7 @@ bool be_lamp_open(int channel, char* why, std::size_t size) {
 void be_lamp_set(int channel, bool on) {
     Output* o = channel_output(channel);
     if (!o) return;
-    std::lock_guard<std::mutex> g(lock);
+    std::lock_guard<PiMutex> g(lock);
     switch_locked(*o, on);
 }
 
@@ -423,7 +445,7 @@ void be_lamp_expose(int channel, long long ms) {
     Output* o = channel_output(channel);
     if (!o) return;
     {
-        std::lock_guard<std::mutex> g(lock);
+        std::lock_guard<PiMutex> g(lock);
         if (!o->ok) return;
         start_thread();
         // The thread switches it on; until then it counts as on already.
@@ -438,14 +460,14 @@ void be_lamp_expose(int channel, long long ms) {
 bool be_lamp_on(int channel) {
     Output* o = channel_output(channel);
     if (!o) return false;
-    std::lock_guard<std::mutex> g(lock);
+    std::lock_guard<PiMutex> g(lock);
     return o->on;
 }
 
 bool be_lamp_ok(int channel) {
     Output* o = channel_output(channel);
     if (!o) return false;
-    std::lock_guard<std::mutex> g(lock);
+    std::lock_guard<PiMutex> g(lock);
     check_output(*o);
     return o->ok;
 }
