@@ -192,35 +192,33 @@ void tty_restore() {
     if (tty.have_saved) tcsetattr(tty.fd, TCSANOW, &tty.saved);
 }
 
+// The last write of a program on the terminal: bytes, then tail, then the
+// terminal's own modes back.
+static void end_with(const char* bytes, std::size_t n, const char* tail, std::size_t tail_n) {
+    if (!tty.set_up) {
+        raw_write(bytes, n);
+        return;
+    }
+    tty.set_up = 0;
+    bool held = tty.modes_held;
+    tty.modes_held = 0;
+    raw_write3(tty.modes_seq, held ? tty.modes_len : 0, bytes, n, tail, tail_n);
+    if (tty.have_saved) tcsetattr(tty.fd, TCSANOW, &tty.saved);
+}
+
 void tty_restore_after(const char* bytes, std::size_t n) {
     if (n == 0) {
         tty_restore();
         return;
     }
-    if (!tty.set_up) {
-        raw_write(bytes, n);
-        return;
-    }
-    tty.set_up = 0;
-    bool held = tty.modes_held;
-    tty.modes_held = 0;
-    raw_write3(tty.modes_seq, held ? tty.modes_len : 0, bytes, n, tty.restore_seq, tty.restore_len);
-    if (tty.have_saved) tcsetattr(tty.fd, TCSANOW, &tty.saved);
+    end_with(bytes, n, tty.restore_seq, tty.restore_len);
 }
 
 void tty_hand_over_after(const char* bytes, std::size_t n) {
-    if (!tty.set_up) {
-        raw_write(bytes, n);
-        return;
-    }
-    tty.set_up = 0;
-    bool held = tty.modes_held;
-    tty.modes_held = 0;
     char keep[64] = "\x18";
     if (tty.with_shifts) std::strcat(keep, "\x0f");
     if (tty.with_mouse) std::strcat(keep, "\x1b[?1006l\x1b[?1003l\x1b[?1000l");
-    raw_write3(tty.modes_seq, held ? tty.modes_len : 0, bytes, n, keep, std::strlen(keep));
-    if (tty.have_saved) tcsetattr(tty.fd, TCSANOW, &tty.saved);
+    end_with(bytes, n, keep, std::strlen(keep));
 }
 
 int tty_fd() { return tty.fd; }
