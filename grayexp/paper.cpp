@@ -12,6 +12,7 @@
 #include "module/form.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/services.h"
 #include "state.h"
 #include "window/ibmpc.h"
 #include "window/thelp.h"

@@ -2,11 +2,11 @@
 #include "records.h"
 
 #include "module/file_dialog.h"
+#include "module/files.h"
 #include "module/form.h"
 #include "module/module.h"
 #include "records/recfile.h"
 #include "state.h"
-#include "window/twindow.h"
 
 namespace grayexp {
 

@@ -14,7 +14,7 @@ char* cursor_at(int x, int y) { return line_at(y) + x; }
 
 }  // namespace
 
-void downward(int*, int* y) {
+void downward(int* /*x*/, int* y) {
     if (*y < wht - 1) {
         ++*y;
     } else if (bfptr + wsz < endptr) {
@@ -24,7 +24,7 @@ void downward(int*, int* y) {
     }
 }
 
-void upward(int*, int* y) {
+void upward(int* /*x*/, int* y) {
     if (*y > 0) {
         --*y;
     } else if (bfptr > topptr) {
@@ -77,7 +77,7 @@ int spacedn(int* x, int* y) {
     return 1;
 }
 
-void last_char(int* x, int* y) {
+void last_char(int* x, const int* y) {
     const char* line = line_at(*y);
     *x = wwd - 1;
     while (*x > 0 && line[*x] == ' ') --*x;

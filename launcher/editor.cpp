@@ -80,7 +80,7 @@ void after_command() {
 
 // PgUp and PgDn move the window by up to 17 lines, as 17 one-line scrolls
 // would, and draw it once.
-void page_up(int*, int* y) {
+void page_up(int* /*x*/, int* y) {
     *y = 0;
     std::ptrdiff_t back = std::min<std::ptrdiff_t>(wht, (bfptr - topptr) / wwd);
     if (back <= 0) return;
@@ -88,7 +88,7 @@ void page_up(int*, int* y) {
     display_text();
 }
 
-void page_down(int*, int* y) {
+void page_down(int* /*x*/, int* y) {
     *y = 0;
     std::ptrdiff_t ahead = std::min<std::ptrdiff_t>(wht, (endptr - bfptr - wsz) / wwd);
     if (ahead <= 0) return;

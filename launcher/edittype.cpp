@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "tvl2.h"
-#include "window/ibmpc.h"
 #include "window/twindow.h"
 
 namespace tvl2 {

@@ -8,7 +8,6 @@
 #include "files/dosfile.h"
 #include "window/ibmpc.h"
 #include "window/program.h"
-#include "window/services.h"
 #include "window/thelp.h"
 #include "window/twindow.h"
 

@@ -64,7 +64,7 @@ enum SaveResult {
 // Writes bf's lines up to the last one with text, then overflow, keeping
 // the file's owner, group, mode and links.
 SaveResult save_file(const char* dosname);
-void text_editor(WINDOW* wnd1, char* bf, unsigned bsize);
+void text_editor(WINDOW* wnd1, char* buf, unsigned bsize);
 void display_text();
 void disp_line(int y);
 void insert_line();
@@ -76,7 +76,7 @@ void forward(int* x, int* y);
 void backspace(int* x, int* y);
 void downward(int* x, int* y);
 void upward(int* x, int* y);
-void last_char(int* x, int* y);
+void last_char(int* x, const int* y);
 void find_end(int* x, int* y);
 void fore_word(int* x, int* y);
 void back_word(int* x, int* y);

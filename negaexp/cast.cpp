@@ -7,6 +7,7 @@
 #include "filter.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/services.h"
 #include "window/ibmpc.h"
 #include "window/thelp.h"
 #include "window/twindow.h"

@@ -8,6 +8,7 @@
 #include "module/form.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/services.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
 #include "window/twindow.h"
@@ -91,8 +92,8 @@ void entry_filter() {
     for (const FilterField& f : filter_fields) fill_filter(f.buf, 4, old_filter.*f.value, 3);
     for (const FilterField& f : filter_fields) wprompt(mod.wnd_entry, 0, f.row, f.prompt);
     for (const FilterField& f : filter_fields) {
-        mod.fld = establish_field(mod.wnd_entry, FIELD_COL, f.row, msk_filter, f.buf, 'Z');
-        if (mod.fld) field_window(mod.fld, "filter  ", 1, 1);
+        FIELD* fld = establish_field(mod.wnd_entry, FIELD_COL, f.row, msk_filter, f.buf, 'Z');
+        if (fld) field_window(fld, "filter  ", 1, 1);
     }
     int* sha = show_dialog(mod.wnd_entry);
     set_cursor_type(CURSOR_NORMAL);

@@ -9,6 +9,7 @@
 #include "module/form.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/services.h"
 #include "state.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
@@ -87,8 +88,8 @@ void entry_filter() {
     for (const FilterField& f : filter_fields) fill_filter(f.buf, 3, old_filter.*f.value);
     for (const FilterField& f : filter_fields) wprompt(mod.wnd_entry, f.px, f.py, f.prompt);
     for (const FilterField& f : filter_fields) {
-        mod.fld = establish_field(mod.wnd_entry, f.fx, f.fy, msk_filter, f.buf, 'Z');
-        if (mod.fld) field_window(mod.fld, "filter  ", 1, 1);
+        FIELD* fld = establish_field(mod.wnd_entry, f.fx, f.fy, msk_filter, f.buf, 'Z');
+        if (fld) field_window(fld, "filter  ", 1, 1);
     }
     int* sha = show_dialog(mod.wnd_entry);
     set_cursor_type(CURSOR_NORMAL);

@@ -171,7 +171,7 @@ TEST(DarkroomScreens, EveryScreenIsItsNormalScreenInRedAndBlack) {
             Screen n = normal.screen(k), d = darkroom.screen(k);
             EXPECT_EQ(off_palette(d), "") << d.dump();
             EXPECT_EQ(differ(d, darkened(n)), "") << d.dump();
-            EXPECT_EQ(off_palette(n) == "", false) << "the normal screen has colours";
+            EXPECT_FALSE(off_palette(n).empty()) << "the normal screen has colours";
         }
     }
 }

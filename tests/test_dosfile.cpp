@@ -27,7 +27,7 @@ protected:
         ASSERT_EQ(chdir(dir.path.c_str()), 0);
     }
     void TearDown() override { ASSERT_EQ(chdir(old_cwd.c_str()), 0); }
-    std::string map(const char* p) {
+    static std::string map(const char* p) {
         char out[4096];
         EXPECT_TRUE(dos_path(p, out, sizeof out)) << p;
         return out;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/harness.h"
@@ -126,7 +127,7 @@ std::string visits;  // one digit per validation call, 'H' for the field's own h
 std::vector<FIELD*> made;
 WINDOW* dwnd;
 
-int field_no(char* buf) {
+int field_no(const char* buf) {
     for (size_t i = 0; i < made.size(); i++)
         if (made[i]->fbuff == buf) return static_cast<int>(i) + 1;
     return 0;
@@ -189,7 +190,7 @@ Outcome run_case(const Dialog& d, const Script& s, script::Options opt = {}) {
     dir.write("entry.hlp", "<negid   >\nNegative help text\n<end>\n");
     dialog = d;
     Outcome o;
-    o.run = harness::run(run_dialog, s, dir.path, opt, 30);
+    o.run = harness::run(run_dialog, s, dir.path, std::move(opt), 30);
     std::string p = o.run.r.printer;
     size_t start = 0;
     for (size_t i = 0; i < d.fields.size(); i++) {

@@ -1,4 +1,4 @@
-// The exposure dial of both printing modules: the time of every lens opening,
+// The exposure dial of the printing modules: the time of every lens opening,
 // the time moved by a change of magnification, paper speed or filter pack,
 // and what the user sees of it (two printed decimals, error 9).
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "grayexp/state.h"
 #include "module/form.h"
 #include "module/module.h"
+#include "module/services.h"
 #include "slidexp/filter.h"
 #include "slidexp/slidexp.h"
 #include "slidexp/state.h"
@@ -293,6 +294,7 @@ struct Outcome {
     std::string field() const { return trim(run.final_screen().text(28, 7, 10)); }
     std::vector<std::string> times() const {  // the eight rows of the times window
         std::vector<std::string> out;
+        out.reserve(8);
         for (int r = 0; r < 8; ++r) out.push_back(trim(run.final_screen().text(70, 2 + r, 6)));
         return out;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "support/harness.h"
 #include "window/ibmpc.h"
@@ -21,7 +22,7 @@ std::function<int()> body;
 int run_body() { return body(); }
 
 harness::Run run(const Script& s, const harness::TempDir& dir, script::Options opt = {}) {
-    return harness::run(run_body, s, dir.path, opt, 30);
+    return harness::run(run_body, s, dir.path, std::move(opt), 30);
 }
 
 std::string lines(int n, const char* prefix) {

@@ -9,6 +9,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+#include <utility>
 #endif
 
 using namespace launcher_test;
@@ -21,7 +22,7 @@ const std::string sample =
 Run launch(const std::string& file, const Script& keys, script::Options opt = {}) {
     TempDir dir;
     dir.write("tvl2.txt", file);
-    return harness::run(tvl2::main, keys, dir.path, opt);
+    return harness::run(tvl2::main, keys, dir.path, std::move(opt));
 }
 
 // The version window's inside row: columns 26..78 of row 23.

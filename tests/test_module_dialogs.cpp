@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "module/popup.h"
@@ -24,7 +25,7 @@ using modcase::trim;
 
 harness::Run run(const Module& m, const Form& f, script::Options opt = {}) {
     harness::TempDir dir;
-    harness::Run r = modcase::run(m, f.s, dir, opt);
+    harness::Run r = modcase::run(m, f.s, dir, std::move(opt));
     EXPECT_EQ(r.signal, 0);
     EXPECT_TRUE(r.r.ran_out) << "the module ended: " << r.final_screen().dump();
     EXPECT_EQ(r.r.next_program, "");

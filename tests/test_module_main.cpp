@@ -9,6 +9,8 @@
 
 #include "module/form.h"
 #include "module/module.h"
+#include "module/report.h"
+#include "module/services.h"
 #include "support/harness.h"
 #include "support/modscreen.h"
 #include "support/module_cases.h"
@@ -220,7 +222,8 @@ int error_program() {
     const Module& m = *program_module;
     module_setup(*m.desc);
     load_help(m.help_file);
-    detect_adapter(&mod.graphdriver, &mod.graphmode);
+    int mode = 0;  // the adapter's mode: no printing module uses it
+    detect_adapter(&mod.graphdriver, &mode);
     bool mono = module_mono();
     mod.wnd_main = form_window(m.title, mono);
     function_key(1, 1, "  HELP");
@@ -347,7 +350,8 @@ TEST_P(ErrorWindow, OverTheRealMainScreenRestoresItCellForCell) {
 // snapped after each group.
 int fkey_program() {
     module_setup(*program_module->desc);
-    detect_adapter(&mod.graphdriver, &mod.graphmode);
+    int mode = 0;  // the adapter's mode: no printing module uses it
+    detect_adapter(&mod.graphdriver, &mode);
     clear_screen();
     function_key(1, 1, "  HELP");
     function_key(1, 3, " PRINT");
@@ -390,7 +394,7 @@ TEST_P(FunctionKeys, StatesCreateHideShowAndDelete) {
     };
     Screen all = run.screen(0);
     SCOPED_TRACE(all.dump());
-    for (auto& k : {f1, f3, f5}) modscreen::expect_fkey(all, k, 0x4F);
+    for (const auto& k : {f1, f3, f5}) modscreen::expect_fkey(all, k, 0x4F);
     expect_right_of_f5(all);
     Screen hidden = run.screen(1);
     EXPECT_EQ(hidden.text(0, 23, 33), padded("", 33)) << hidden.dump();  // F1 deleted, F3 hidden

@@ -1,5 +1,5 @@
 // Finding records again: the list of a record file behind F3 in the read
-// dialog, the last file recalled by F4 in both file dialogs, and the CSV
+// dialog, the last file recalled by F4 in the two file dialogs, and the CSV
 // export of the record files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -144,7 +144,7 @@ std::string name(char who, int n) {
     return id;
 }
 
-bool never(void*) { return false; }
+bool never(void* /*ctx*/) { return false; }
 
 // ---- two instances saving into one file at the same moment ----------------
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "support/harness.h"
 #include "window/ibmpc.h"
@@ -22,7 +23,7 @@ int run_body() { return body(); }
 
 harness::Run run(const Script& s, script::Options opt = {}, const harness::TempDir* dir = nullptr) {
     harness::TempDir own;
-    return harness::run(run_body, s, dir ? dir->path : own.path, opt, 30);
+    return harness::run(run_body, s, dir ? dir->path : own.path, std::move(opt), 30);
 }
 
 void paint_pattern() {
@@ -97,7 +98,7 @@ TEST(Shadow, CellsSavedShadedAndRestored) {
         EXPECT_EQ(static_cast<int>(shade.size()), c.on_screen) << c.what;
         for (int i = 0; i < 2000; i++) {
             unsigned short b = before.s.cells[i], s = shaded.s.cells[i];
-            if (shade.count(i)) {
+            if (shade.contains(i)) {
                 EXPECT_EQ(s, (b & 0xFF) | 0x0700) << c.what << " cell " << i;
             } else {
                 ASSERT_EQ(s, b) << c.what << " cell " << i;

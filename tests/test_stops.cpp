@@ -206,7 +206,7 @@ std::vector<std::string> steps_shown(const Screen& sc) {
             total = expose;
             in >> expose;
         }
-        rows.push_back(label + " " + total + " " + expose);
+        rows.push_back(label.append(" ").append(total).append(" ").append(expose));
     }
     return rows;
 }

@@ -21,6 +21,7 @@ std::vector<int> keys_of(const std::string& bytes, Charset cs = Charset::Utf8) {
     d.feed(bytes.data(), bytes.size(), ev);
     d.flush(ev);
     std::vector<int> keys;
+    keys.reserve(ev.size());
     for (const auto& e : ev) keys.push_back(e.kind == KeyEvent::Key ? e.key : -1);
     return keys;
 }

@@ -92,7 +92,7 @@ struct Job {
     }
 
     // The shell's side, in the forked session leader.
-    [[noreturn]] void run_shell(const std::string& path, int report) {
+    [[noreturn]] void run_shell(const std::string& path, int report) const {
         Report r;
         tcgetattr(STDIN_FILENO, &r.before);
         pid_t child = fork();
@@ -136,7 +136,7 @@ struct Job {
         _exit(0);
     }
 
-    bool read_exact(void* p, std::size_t n) {
+    bool read_exact(void* p, std::size_t n) const {
         auto* bytes = static_cast<char*>(p);
         while (n > 0) {
             ssize_t got = read(report_fd, bytes, n);
@@ -180,7 +180,7 @@ struct Job {
         return paren != std::string::npos && paren + 2 < s.size() && s[paren + 2] == 'T';
     }
 
-    void send(const std::string& bytes) { (void)!write(master, bytes.data(), bytes.size()); }
+    void send(const std::string& bytes) const { (void)!write(master, bytes.data(), bytes.size()); }
 
     // Drains the output until the shell reports the end.
     bool finish(Report& r) {

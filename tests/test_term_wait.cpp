@@ -41,6 +41,7 @@ Probe start(const std::vector<std::string>& args, const char* display = nullptr)
         else
             unsetenv("TORVELA_DISPLAY");
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(TERM_PROBE, argv.data());

@@ -59,6 +59,7 @@ bool status_is(const Screen& sc, const std::string& text) { return timer_row(sc,
 // The big digits as a picture: one string per row of blocks and blanks.
 std::vector<std::string> digits_picture(const Screen& sc) {
     std::vector<std::string> rows;
+    rows.reserve(BIG_ROWS);
     for (int r = 0; r < BIG_ROWS; ++r) rows.push_back(timer_row(sc, 2 + r));
     return rows;
 }

@@ -54,7 +54,7 @@ struct Windows : ::testing::Test {
         close_all();
         script::setup(script::Options{}, {});
     }
-    void mono(bool on) {
+    static void mono(bool on) {
         script::Options o;
         o.monochrome = on;
         script::setup(o, {});

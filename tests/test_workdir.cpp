@@ -66,7 +66,7 @@ protected:
     }
 
     // Runs the rule; what it said on err goes to said.
-    bool enter(std::string& said) {
+    static bool enter(std::string& said) {
         char* buf = nullptr;
         std::size_t len = 0;
         FILE* err = open_memstream(&buf, &len);

@@ -21,7 +21,14 @@ double round_time(double t) {
 
 double stop_step(double t, double stops) { return round_time(t * std::exp2(stops)); }
 
-static int gcd(int a, int b) { return b == 0 ? a : gcd(b, a % b); }
+static int gcd(int a, int b) {
+    while (b != 0) {
+        int r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
 
 void stop_label(int k, int inc, char out[16]) {
     if (inc < 0 || inc >= STOP_INCREMENTS || k < -3 || k > 3 || k == 0) {

@@ -46,7 +46,7 @@ void add_number(Export& x, double v) {
     x.line += num;
 }
 
-bool add_record(const unsigned char* rec, long, void* ctx) {
+bool add_record(const unsigned char* rec, long /*index*/, void* ctx) {
     auto& x = *static_cast<Export*>(ctx);
     if (!x.head_done) {
         x.head_done = true;

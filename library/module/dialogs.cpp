@@ -1,12 +1,15 @@
 // The six entry dialogs every printing module shares. Each opens its pop-up
 // over the main form, takes one value, checks it, stores it in the module's
 // record and rewrites the value's field on the form.
+#include "module/dialogs.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "module/form.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/services.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
 #include "window/thelp.h"
@@ -27,8 +30,8 @@ void entry_id() {
     int* sha = show_dialog(wnd);
     std::memset(mod.ret_neg_iden, 0, 30);  // the field always opens empty
     wprompt(wnd, 1, 0, " Negative I.D.:");
-    mod.fld = establish_field(wnd, 17, 0, msk_id, mod.ret_neg_iden, 'a');
-    if (mod.fld) field_window(mod.fld, "negid   ", 1, 1);
+    FIELD* fld = establish_field(wnd, 17, 0, msk_id, mod.ret_neg_iden, 'a');
+    if (fld) field_window(fld, "negid   ", 1, 1);
     set_help("negid   ", 1, 1);
     set_cursor_type(CURSOR_NORMAL);
     mod.c = data_entry(wnd, 1, 1);
@@ -55,8 +58,8 @@ static WINDOW* open_number(int x, int w, const char* title, const char* prompt, 
     *sha = show_dialog(wnd);
     fill_number(buf, 10, value);
     wprompt(wnd, 1, 0, prompt);
-    mod.fld = establish_field(wnd, col, 0, msk_time, buf, 'Z');
-    if (mod.fld) field_window(mod.fld, help, 1, 1);
+    FIELD* fld = establish_field(wnd, col, 0, msk_time, buf, 'Z');
+    if (fld) field_window(fld, help, 1, 1);
     set_help(help, 1, 1);
     set_cursor_type(CURSOR_NORMAL);
     return wnd;

@@ -1,12 +1,15 @@
 // The record files of the printing modules: the common 76 bytes of every
 // record, reading a record back by its identifier (F5) and saving the working
 // record (F6).
+#include "module/files.h"
+
 #include <cstring>
 
 #include "module/file_dialog.h"
 #include "module/find.h"
 #include "module/form.h"
 #include "module/module.h"
+#include "module/services.h"
 #include "records/recfile.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"

@@ -10,6 +10,7 @@
 #include "module/list.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/services.h"
 #include "records/recfile.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
@@ -50,7 +51,7 @@ static void show_find_keys(bool show) {
 // added behind a full field goes again (the dialog adds it once more).
 void remember_file() {
     std::size_t n = std::strlen(mod.path_name);
-    if (n >= sizeof last_path && n > 0 && mod.path_name[n - 1] == '\\') --n;
+    if (n >= sizeof last_path && mod.path_name[n - 1] == '\\') --n;
     if (n >= sizeof last_path) n = sizeof last_path - 1;
     std::memcpy(last_path, mod.path_name, n);
     last_path[n] = '\0';

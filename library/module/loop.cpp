@@ -3,9 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "module/dialogs.h"
 #include "module/enlarger.h"
+#include "module/files.h"
 #include "module/form.h"
 #include "module/module.h"
+#include "module/report.h"
+#include "module/services.h"
+#include "module/strip.h"
+#include "module/timer.h"
 #include "window/ibmpc.h"
 #include "window/program.h"
 #include "window/services.h"
@@ -90,7 +96,8 @@ int module_main(const ModuleDesc& desc) {
     module_setup(desc);
     enlarger_start(std::strcmp(desc.ext, ".BWN") != 0);
     load_help(desc.help_file);
-    detect_adapter(&mod.graphdriver, &mod.graphmode);
+    int mode = 0;  // the adapter's mode: no printing module uses it
+    detect_adapter(&mod.graphdriver, &mode);
     date_text(mod.sys_date);
     set_cursor_type(CURSOR_HIDDEN);
     (void)std::snprintf(desc.record->date, sizeof desc.record->date, "%s", mod.sys_date);

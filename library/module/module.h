@@ -54,28 +54,29 @@ struct ModuleDesc {
 };
 
 // The module-wide state every printing module has. One per program: only one
-// module runs in a process. Written by the core's start-up, dialogs and files.
+// module runs in a process. Each field says who writes it; the start-up is
+// module_setup and module_main, the handlers are the command handlers below.
 struct ModuleState {
-    const ModuleDesc* desc;  // the running module
-    float table_time[8];     // time per lens opening, 0 where none; written by module_times
-    double mag_new;          // magnification being entered, the time moves to it
-    double new_ns, new_ps;   // sizes being entered
-    int fs_entered;          // set once a lens opening was chosen: from then on times are shown
-    char exp_time[10], neg_size[10], proj_size[10], mag_factor[10];  // numeric entry buffers
-    char ret_neg_iden[30];                                           // identifier being entered or looked up
-    char path_name[51];          // data file path of the last file dialog, "\" closed
-    char file_name[9];           // data file name of the last file dialog
-    char total_file_name[70];    // path, name and extension together
-    char sys_date[12];           // today, set at start-up
-    int pointer;                 // marker position 1..7
-    int c;                       // the last key; a handler never leaves F2 in it
-    FIELD* fld;                  // the entry field last made by a dialog
-    WINDOW* wnd_main;            // the main form
-    WINDOW* wnd_ET;              // the exposure times window
-    WINDOW* wnd_entry;           // the dialog a handler has open, or null
-    WINDOW* fkey[10];            // the F1..F10 boxes, null where none
-    int graphdriver, graphmode;  // display adapter; 7 = monochrome
-    int increment;               // the stop increment of F7 and + / -, an index of stop_increments
+    const ModuleDesc* desc;  // the running module; module_setup
+    float table_time[8];     // time per lens opening, 0 where none; module_times
+    double mag_new;          // magnification being entered, the time moves to it; entry_mag, entry_*_size
+    double new_ns, new_ps;   // sizes being entered; entry_neg_size, entry_proj_size
+    int fs_entered;          // set once a lens opening was chosen (get_fstop, a read): times are shown
+    // Numeric entry buffers of the time, size and magnification dialogs; their handlers.
+    char exp_time[10], neg_size[10], proj_size[10], mag_factor[10];
+    char ret_neg_iden[30];     // identifier being entered or looked up; entry_id, the read dialog
+    char path_name[51];        // data file path of the last file dialog, "\" closed; file_dialog
+    char file_name[9];         // data file name of the last file dialog; file_dialog
+    char total_file_name[70];  // path, name and extension together; read_file, save_file
+    char sys_date[12];         // today; module_main at start-up
+    int pointer;               // marker position 1..7; the command loop
+    int c;                     // the last key; the command loop and handlers, never left at F2
+    WINDOW* wnd_main;          // the main form; module_main
+    WINDOW* wnd_ET;            // the exposure times window; module_main
+    WINDOW* wnd_entry;         // the dialog a handler has open, or null; that handler
+    WINDOW* fkey[10];          // the F1..F10 boxes, null where none; function_key
+    int graphdriver;           // display adapter, 7 = monochrome; module_main
+    int increment;  // the stop increment of F7 and + / -, an index of stop_increments; the strip window
 };
 extern ModuleState mod;
 
@@ -94,43 +95,3 @@ void module_setup(const ModuleDesc& desc);
 int module_main(const ModuleDesc& desc);
 
 bool module_mono();  // the monochrome adapter: dialogs keep the default colours
-// A one-line message window until the next key, which it takes.
-void module_message(const char* text);
-// The numbered error window with the module's own help file.
-void tvl_error(int error_number);
-// Function-key boxes: 0 delete, 1 create and show (label), 2 hide, 3 show.
-void function_key(int istate, int ikey, const char* cname);
-// Hides (istate 2) or shows (3) the boxes from F2 (with_f2) or F3 to F6.
-void dialog_keys(int istate, bool with_f2);
-
-// The time of every lens opening into the times window and table_time.
-void module_times();
-// Moves data.time from data.mag to mag_new on the main form. 0: moved (or no
-// time to move); 1: refused, error 9 shown, nothing changed.
-int module_move_mag();
-// Takes time, moved by a new filter pack, as data.time on the main form. 0:
-// taken; 1: off the time scale, error 9 shown, nothing changed.
-int module_take_time(double time);
-
-// Blanks over a value of the main form and leaves the cursor there for the new one.
-void clear_value(int row, int blanks);
-
-// The command handlers.
-void entry_id();
-void entry_time();
-void get_fstop();
-void entry_neg_size();
-void entry_proj_size();
-void entry_mag();
-// F7: the test-strip window; "+" and "-": the time one increment longer (+1)
-// or shorter (-1).
-void strip_window();
-void stop_key(int direction);
-// F8: the timer window for data.time; in the strip window, the strip's
-// increments (steps of them, shortest step first) timed one after another.
-void timer_window();
-void strip_timer(const double* increments, int steps);
-void print_values();
-void blank_screen();
-void read_file();
-void save_file();

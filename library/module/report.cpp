@@ -1,6 +1,9 @@
 // The printed report (F3) and the blank screen (F4) of every printing module.
+#include "module/report.h"
+
 #include "module/module.h"
 #include "module/report_rows.h"
+#include "module/services.h"
 #include "window/ibmpc.h"
 #include "window/twindow.h"
 

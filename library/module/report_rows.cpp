@@ -1,4 +1,4 @@
-// The printed report rows shared by both printing modules.
+// The printed report rows every printing module shares.
 #include "module/report_rows.h"
 
 #include <cstdarg>

@@ -1,4 +1,4 @@
-// The printed report of the printing modules: the rows both modules send, as
+// The printed report of the printing modules: the rows every module sends, as
 // untranslated bytes to the printer, every text bounded by its field's size.
 #pragma once
 
@@ -8,7 +8,7 @@
 bool wait_for_printer(void (*show_error)(int));
 // printf-style to the printer, formatted into a bounded buffer.
 void report_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// The title lines and the values shared by both reports, up to the
+// The title lines and the values every module's report shares, up to the
 // magnification line.
 void report_head(const char* module_title, const char* date, const char* neg_iden, double time,
                  const char* opening, double ns, double ps, double mag);

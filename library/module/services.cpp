@@ -1,6 +1,7 @@
 // The module services of the printing modules: the numbered error window,
 // the function-key boxes, and the time arithmetic on the main form.
-#include "window/services.h"
+#include "module/services.h"
+
 #include "darkroom/exposure.h"
 #include "darkroom/filter_factors.h"
 #include "module/errors.h"
@@ -8,6 +9,7 @@
 #include "module/module.h"
 #include "module/popup.h"
 #include "window/ibmpc.h"
+#include "window/services.h"
 #include "window/twindow.h"
 
 void module_message(const char* text) {

@@ -1,11 +1,15 @@
 // Printing in stops: the test-strip window (F7) with dodge and burn times,
 // and the stop steps of "+" and "-" on the main screen.
+#include "module/strip.h"
+
 #include <cstdio>
 
 #include "darkroom/stops.h"
 #include "module/form.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/services.h"
+#include "module/timer.h"
 #include "window/ibmpc.h"
 #include "window/thelp.h"
 #include "window/twindow.h"

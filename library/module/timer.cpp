@@ -1,6 +1,8 @@
 // The darkroom timer (F8): a countdown of the exposure time in digits five
 // rows high, a bell each second and three at the end; and the same countdown
 // stepping through a test strip (F8 in the strip window).
+#include "module/timer.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include "module/enlarger.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/services.h"
 #include "window/ibmpc.h"
 #include "window/lamp.h"
 #include "window/thelp.h"

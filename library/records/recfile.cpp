@@ -198,6 +198,8 @@ static bool lock_file(int fd, short type) {
     for (;;) {
         if (::fcntl(fd, F_SETLK, &fl) == 0) return true;
         // A file system without locks at all lets nobody lock: go ahead as before.
+        // EOPNOTSUPP and ENOTSUP are one number on Linux, two elsewhere.
+        // NOLINTNEXTLINE(misc-redundant-expression)
         if (errno == EINVAL || errno == EOPNOTSUPP || errno == ENOTSUP) return true;
         if (errno != EINTR && errno != EACCES && errno != EAGAIN && errno != ENOLCK) return false;
         if (std::chrono::steady_clock::now() >= deadline) return false;

@@ -3,6 +3,8 @@
 
 #include "window/field.h"
 
+// Ins switches it: typed characters push the rest of the field right
+// instead of replacing it. Kept across fields and dialogs; read_field.
 extern int insert_mode;
 // The field the next data_entry starts on when it is one of that window's
 // (null: the first); data_entry clears it. entry_field: the field the last
@@ -10,6 +12,8 @@ extern int insert_mode;
 // its own.
 extern FIELD* entry_start;
 extern FIELD* entry_field;
+// Days of each month for validate_date, which sets February for the year
+// it checks.
 extern int days[12];
 
 FIELD* establish_field(WINDOW* wnd, int col, int row, const char* mask, char* buffer, int type);

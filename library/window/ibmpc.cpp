@@ -97,17 +97,17 @@ int scroll_lock() { return 0; }
 
 // Both segments address the one screen; offsets outside it are ignored, so
 // no caller can write past the array.
-void vpoke(int, int offset, int cell) {
+void vpoke(int /*segment*/, int offset, int cell) {
     if (offset < 0 || offset / 2 >= SCREEN_ROWS * SCREEN_COLS) return;
     cells[offset / 2] = static_cast<unsigned short>(cell);
 }
 
-int vpeek(int, int offset) {
+int vpeek(int /*segment*/, int offset) {
     if (offset < 0 || offset / 2 >= SCREEN_ROWS * SCREEN_COLS) return 0;
     return cells[offset / 2];
 }
 
-unsigned short* vptr(int, int offset, int count) {
+unsigned short* vptr(int /*segment*/, int offset, int count) {
     if (offset < 0 || offset % 2 || count < 0 || offset / 2 + count > SCREEN_ROWS * SCREEN_COLS)
         return nullptr;
     return &cells[offset / 2];
@@ -145,7 +145,7 @@ static void run_due_duty() {
 // time: true when input arrived, false when the deadline passed. A passed
 // deadline still looks once, so that keys typed meanwhile (and a lone Esc
 // that has become due) come through a zero wait.
-static bool wait_for(long long deadline) {
+static bool wait_with_duty(long long deadline) {
     for (;;) {
         run_due_duty();
         present_screen();
@@ -167,10 +167,10 @@ static bool wait_for(long long deadline) {
 }
 
 // Blocks until input arrives, showing the screen first: one key, one frame.
-static void wait_input() { (void)wait_for(-1); }
+static void wait_input() { (void)wait_with_duty(-1); }
 
 // As wait_input until the deadline on the clock; false once it has passed.
-static bool wait_input_until(long long deadline) { return wait_for(deadline < 0 ? 0 : deadline); }
+static bool wait_input_until(long long deadline) { return wait_with_duty(deadline < 0 ? 0 : deadline); }
 
 void esc_at_once(bool on) { be_esc_at_once(on); }
 
@@ -183,42 +183,54 @@ static bool run_help() {
 }
 
 // get_char's loop; timed: 0 once the deadline has passed with no key.
+// Waits for input: false when a timed wait ran out.
+static bool wait_for(bool timed, long long deadline) {
+    if (timed) return wait_input_until(deadline);
+    wait_input();
+    return true;
+}
+
+// What the mouse says, besides a key.
+constexpr int MOUSE_NOTHING = -1, MOUSE_CHORD = -2;
+
+// The mouse since the pointer stood at start_x, start_y: an arrow once it has
+// moved five cells' worth of driver units, else the chord of buttons collected
+// until every button is up: left Enter, right F2, both MOUSE_CHORD (help). 0
+// when a timed wait ran out meanwhile.
+static int mouse_key(int start_x, int start_y, bool timed, long long deadline) {
+    int buttons, x, y;
+    be_mouse_state(&buttons, &x, &y);
+    if (y > start_y + 40) return DOWN;
+    if (y < start_y - 40) return UP;
+    if (x > start_x + 40) return RIGHT;
+    if (x < start_x - 40) return LEFT;
+    int sum = 0;  // 1 left, 2 right, 3 both
+    while (buttons) {
+        if ((buttons & 1) && sum != 1 && sum != 3) sum += 1;
+        if ((buttons & 2) && sum != 2 && sum != 3) sum += 2;
+        if (!wait_for(timed, deadline)) return 0;
+        be_mouse_state(&buttons, &x, &y);
+    }
+    if (sum == 1) return ENTER;
+    if (sum == 2) return F2;
+    return sum == 3 ? MOUSE_CHORD : MOUSE_NOTHING;
+}
+
 static int key_loop(bool timed, long long deadline) {
-    auto wait = [&] {
-        if (timed) return wait_input_until(deadline);
-        wait_input();
-        return true;
-    };
     int start_x = 0, start_y = 0, buttons = 0;
     bool mouse = be_mouse_reset();
     if (mouse) be_mouse_state(&buttons, &start_x, &start_y);
     for (;;) {
         run_due_duty();
-        if (mouse) {
-            int x, y;
-            be_mouse_state(&buttons, &x, &y);
-            if (y > start_y + 40) return DOWN;
-            if (y < start_y - 40) return UP;
-            if (x > start_x + 40) return RIGHT;
-            if (x < start_x - 40) return LEFT;
-            // Collect the chord until every button is up: 1 left, 2 right, 3 both.
-            int sum = 0;
-            while (buttons) {
-                if ((buttons & 1) && sum != 1 && sum != 3) sum += 1;
-                if ((buttons & 2) && sum != 2 && sum != 3) sum += 2;
-                if (!wait()) return 0;
-                be_mouse_state(&buttons, &x, &y);
-            }
-            if (sum == 1) return ENTER;
-            if (sum == 2) return F2;
-            if (sum == 3 && helpfunc) {
-                if (helping) return helpkey;
-                run_help();
-                continue;
-            }
+        int said = mouse ? mouse_key(start_x, start_y, timed, deadline) : MOUSE_NOTHING;
+        if (said == MOUSE_CHORD && helpfunc) {
+            if (helping) return helpkey;
+            run_help();
+            continue;
         }
+        if (said != MOUSE_CHORD && said != MOUSE_NOTHING) return said;
         if (!be_key_waiting()) {
-            if (!wait()) return 0;
+            if (!wait_for(timed, deadline)) return 0;
             continue;
         }
         int key = be_read_key();

@@ -48,8 +48,11 @@ static bool find_in(const std::string& dir, const char* dosname, std::string& fo
         usual[1].resize(stem);
     }
     for (const std::string& name : usual) {
-        if (can_start(base + "/" + name)) {
-            found = base + "/" + name;
+        std::string path = base;
+        path += '/';
+        path += name;
+        if (can_start(path)) {
+            found = path;
             return true;
         }
     }

@@ -30,8 +30,8 @@ void getline(char* line) {
 namespace {
 
 // The help file in blocks of its descriptor, from the start, for the index:
-// through the stream a character at a time it was most of a start-up's file
-// work. pread leaves the stream's own position alone.
+// one read a block, the positions counted here. pread leaves the stream's own
+// position alone, for the section reads that follow.
 struct IndexReader {
     int fd;
     long base = 0;  // file position of buf[0]

@@ -15,7 +15,7 @@ extern int hp;             // sections indexed
 extern int ch;             // current section; hp when none
 extern int hx, hy;         // help window position
 extern char helpname[64];  // help file loaded
-extern FILE* helpfp;
+extern FILE* helpfp;       // the open help file, or null; load_help (closed at exit)
 
 void load_help(const char* name);
 void set_help(const char* name, int x, int y);

@@ -4,6 +4,7 @@
 // else "?". Every glyph stays one byte, so one cell.
 #include "codec_charset.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <cwchar>
@@ -26,9 +27,7 @@ std::string normalised(std::string_view s) {
 }
 
 bool one_of(const std::string& s, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (s == n) return true;
-    return false;
+    return std::ranges::any_of(names, [&](const char* n) { return s == n; });
 }
 
 // ISO-8859-15 differs from ISO-8859-1 in eight places.

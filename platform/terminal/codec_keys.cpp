@@ -174,14 +174,57 @@ Parsed lookup_letter(const LetterKey* table, std::size_t size, int used, int fin
     return key_of(used, 0);
 }
 
+// The final bytes of the numbered keys, ESC [ NUMBER ; MODIFIER FINAL: xterm's
+// '~' takes its modifiers from the parameter, rxvt's others stand for theirs.
+struct NumberedFinal {
+    int final;
+    int bits;  // -1: from the second parameter
+};
+constexpr NumberedFinal numbered_finals[] = {{'~', -1}, {'^', CTRL}, {'$', SHIFT}, {'@', CTRL | SHIFT}};
+
+// The Linux console's F1-F5, ESC [ [ A .. E.
+Parsed parse_console_fkey(const unsigned char* p, int n, bool at_end) {
+    if (n < 4) return key_of(at_end ? n : 0, 0);
+    if (p[3] < 0x40 || p[3] > 0x7E) return key_of(3, 0);
+    return key_of(4, p[3] >= 'A' && p[3] <= 'E' ? F1 + (p[3] - 'A') : 0);
+}
+
+// The final byte from p[i] on, past any intermediate bytes; rxvt ends shifted
+// keys with '$', an intermediate byte anywhere else. Returns its index, n when
+// the sequence is unfinished, or -1 when a run of intermediates is too long
+// to be a key.
+int find_final(const unsigned char* p, int n, int i, int priv, int& final) {
+    final = 0;
+    for (; i < n; ++i) {
+        if (p[i] == '$' && !priv) {
+            final = '$';
+            return i;
+        }
+        if (p[i] < 0x20 || p[i] > 0x2F) {
+            final = p[i];
+            return i;
+        }
+        if (i + 1 > 2 * MAX_PARAM_BYTES) return -1;
+    }
+    return n;
+}
+
+// A complete sequence ending in final at used - 1: the key it names.
+Parsed csi_key(int used, int priv, int final, const Params& par) {
+    if (priv == '<' && (final == 'M' || final == 'm') && par.count >= 3)
+        return mouse_report(used, par.v[0], par.v[1] - 1, par.v[2] - 1, final == 'm');
+    if (priv) return key_of(used, 0);
+    for (const NumberedFinal& f : numbered_finals)
+        if (f.final == final)
+            return lookup_numbered(used, par.v[0], f.bits < 0 ? mod_bits(par.v[1]) : f.bits);
+    if (par.count > 0 && par.v[0] > 1 && final != 'Z') return key_of(used, 0);
+    return lookup_letter(csi_keys, std::size(csi_keys), used, final, mod_bits(par.v[1]));
+}
+
 // ESC [ ... : p[0] is ESC, p[1] '['.
 Parsed parse_csi(const unsigned char* p, int n, bool at_end, bool& skipping) {
     if (n < 3) return at_end ? key_of(1, ESC) : key_of(0, 0);  // Esc, then '[' typed
-    if (p[2] == '[') {                                         // Linux console F1-F5: ESC [ [ A .. E
-        if (n < 4) return key_of(at_end ? n : 0, 0);
-        if (p[3] < 0x40 || p[3] > 0x7E) return key_of(3, 0);
-        return key_of(4, p[3] >= 'A' && p[3] <= 'E' ? F1 + (p[3] - 'A') : 0);
-    }
+    if (p[2] == '[') return parse_console_fkey(p, n, at_end);
     if (p[2] == 'M') {  // X10 mouse report: three bytes follow
         if (n < 6) return key_of(at_end ? n : 0, 0);
         return mouse_report(6, p[3] - 32, p[4] - 33, p[5] - 33, false);
@@ -191,41 +234,16 @@ Parsed parse_csi(const unsigned char* p, int n, bool at_end, bool& skipping) {
     if (p[i] >= '<' && p[i] <= '?') priv = p[i++];
     Params par;
     i = read_params(p, n, i, par);
+    int final = 0;
+    if (i >= 0) i = find_final(p, n, i, priv, final);
     if (i < 0) {
         skipping = true;
         return key_of(2, 0);
     }
-    // rxvt ends shifted keys with '$', an intermediate byte anywhere else.
-    int final = 0;
-    while (i < n) {
-        if (p[i] == '$' && !priv) {
-            final = '$';
-            break;
-        }
-        if (p[i] < 0x20 || p[i] > 0x2F) break;
-        if (++i > 2 * MAX_PARAM_BYTES) {  // a run of intermediates is no key either
-            skipping = true;
-            return key_of(2, 0);
-        }
-    }
     if (i >= n) return key_of(at_end ? n : 0, 0);
-    if (!final) final = p[i];
-    if (final < 0x40 || final > 0x7E) {
-        if (final != '$') return key_of(i, 0);  // broken off: what follows starts afresh
-    }
-    int used = i + 1;
-    if (priv == '<' && (final == 'M' || final == 'm') && par.count >= 3)
-        return mouse_report(used, par.v[0], par.v[1] - 1, par.v[2] - 1, final == 'm');
-    if (priv) return key_of(used, 0);
-    switch (final) {
-    case '~': return lookup_numbered(used, par.v[0], mod_bits(par.v[1]));
-    case '^': return lookup_numbered(used, par.v[0], CTRL);
-    case '$': return lookup_numbered(used, par.v[0], SHIFT);
-    case '@': return lookup_numbered(used, par.v[0], CTRL | SHIFT);
-    default: break;
-    }
-    if (par.count > 0 && par.v[0] > 1 && final != 'Z') return key_of(used, 0);
-    return lookup_letter(csi_keys, std::size(csi_keys), used, final, mod_bits(par.v[1]));
+    if ((final < 0x40 || final > 0x7E) && final != '$')
+        return key_of(i, 0);  // broken off: what follows starts afresh
+    return csi_key(i + 1, priv, final, par);
 }
 
 // ESC O ... : p[0] is ESC, p[1] 'O'. Some terminals put a modifier in between.
@@ -348,7 +366,7 @@ void run(KeyDecoder& d, bool at_end, std::vector<KeyEvent>& out) {
             pos += skip_sequence(d.held, pos, d.skipping);
             continue;
         }
-        auto* p = reinterpret_cast<const unsigned char*>(d.held.data()) + pos;
+        const auto* p = reinterpret_cast<const unsigned char*>(d.held.data()) + pos;
         Parsed r = parse(p, static_cast<int>(d.held.size() - pos), at_end, d.skipping, d.charset);
         if (r.used == 0) break;
         deliver(d, r, out);

@@ -76,8 +76,8 @@ namespace {
 
 constexpr int COLS = SCREEN_COLS, ROWS = SCREEN_ROWS;
 
-// By hand: a frame holds hundreds of numbers, and snprintf was most of the
-// time a first frame took.
+// By hand, digit by digit: a frame holds hundreds of numbers, and a
+// formatting call for each would cost more than the rest of the frame.
 void add_num(std::string& out, int v) {
     char buf[12];
     char* end = buf + sizeof buf;
@@ -261,7 +261,7 @@ void put_glyph(std::string& out, TermState& st, const Glyph& g, int x) {
         st.pen_known = true;
     }
     select_set(out, st, g.shift);
-    // Byte by byte: a call to copy one to four bytes cost more than the bytes.
+    // Byte by byte: one to four bytes, cheaper than a call to copy them.
     for (int k = 0; k < g.len; ++k) out += g.bytes[k];
     // At the last column the cursor stays put on an 80-column terminal and
     // moves on in a wider one: only the row is certain.

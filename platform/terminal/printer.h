@@ -20,7 +20,7 @@ struct PrinterTarget {
 // Where output goes: setting is TORVELA_PRINTER (null or empty: not set);
 // without it the spooler's default printer when there is one, else the file
 // "TVL2.PRN" in the working directory.
-PrinterTarget printer_target(const char* setting, bool spooler_has_default);
+PrinterTarget printer_target(const char* setting, bool spooler_default);
 // Whether the system spooler names a default destination (lpstat -d); never
 // waits more than a few seconds.
 bool spooler_has_default();
@@ -46,7 +46,7 @@ void spooler_text(const char* bytes, std::size_t n, SpoolerText& state, std::str
 // Whether /bin/sh can start command: false only when its program (the first
 // word after variable settings) is a plain name that the shell does not know
 // or a path that cannot be run, or when there is no program at all.
-bool shell_can_start(const std::string& command);
+bool shell_can_start(const std::string& cmd);
 
 // While the printer waits (for a device, a command, the spooler), fd is
 // watched too: when it becomes readable, on_ready is called (it may end the

@@ -116,7 +116,7 @@ struct sigaction before_crash[std::size(crash_signals)];
 // The terminal first, then whatever would have happened without us: the
 // earlier action is put back and the signal comes again (a fault recurs by
 // itself when the handler returns; a sent signal is raised once more).
-void on_crash(int sig, siginfo_t* info, void*) {
+void on_crash(int sig, siginfo_t* info, void* /*context*/) {
     lamp_all_off_signal_safe();
     tty_restore();
     for (std::size_t k = 0; k < std::size(crash_signals); ++k)

@@ -8,7 +8,7 @@
 
 namespace form {
 
-// Marker positions of both main forms.
+// Marker positions of every printing module's main form.
 enum { ID = 1, TIME = 2, FSTOP = 3, NEG = 4, PROJ = 5, MAG = 6, LAST = 7 };
 
 struct Form {

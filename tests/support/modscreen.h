@@ -1,5 +1,5 @@
 // Checks on the main screen of a printing module, shared by the tests of
-// both modules: the marker, the function-key boxes, shadows, whole-screen
+// every printing module: the marker, the function-key boxes, shadows, whole-screen
 // comparison.
 #pragma once
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "module/report.h"
 #include "support/harness.h"
 
 namespace modscreen {
