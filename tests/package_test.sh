@@ -16,11 +16,12 @@ NAME=package_test PANE=pkg
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = torvela ] || fail "package name: $(field Package)"
 depends=$(field Depends)
-# The programs are linked whole: no shared library to depend on.
+# The programs are linked whole but for ALSA (a shared library only) and the
+# C library it needs: nothing else to depend on.
 [[ $depends != *libstdc++* ]] || fail "Depends names the C++ runtime, which is linked in: $depends"
 for f in usr/bin/tvl2 usr/bin/grayexp usr/bin/slidexp usr/bin/negaexp; do
     dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$f" >"$work/prog" && chmod +x "$work/prog"
-    needed=$(objdump -p "$work/prog" | awk '/NEEDED/ {print $2}')
+    needed=$(objdump -p "$work/prog" | awk '/NEEDED/ {print $2}' | grep -vxE 'libasound\.so\.2|libc\.so\.6|libm\.so\.6|ld-linux-x86-64\.so\.2')
     [ -z "$needed" ] || fail "$f needs shared libraries: $needed"
 done
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')

@@ -40,7 +40,8 @@ struct Relay {
     std::string bytes;
     std::vector<long long> times;  // when each byte was read
     Relay() {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        // Close-on-exec: the program must not hold the relay's side open itself.
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
         path = ptsname(master);
     }
@@ -228,6 +229,26 @@ TEST(TermLamp, EveryWayOutOfACountLeavesTheRelayOff) {
         std::size_t last_on = relay.bytes.rfind(relay_on), last_off = relay.bytes.rfind(relay_off);
         EXPECT_TRUE(last_off != std::string::npos && last_off > last_on) << hex(relay.bytes);
     }
+}
+
+TEST(TermLamp, ARelayThatGoesAwayMidCountStopsItAndSaysSo) {
+    // Closing the relay's side hangs up the program's, as unplugging a USB
+    // adapter hangs up its tty.
+    Relay relay;
+    ASSERT_FALSE(relay.path.empty());
+    Program p;
+    ASSERT_TRUE(p.start("serial:" + relay.path));
+    ASSERT_TRUE(p.open_timer(&relay, "05000"));
+    p.send(" ");
+    ASSERT_TRUE(p.until(&relay, [&] { return relay.first_on() != std::string::npos; })) << hex(relay.bytes);
+    close(relay.master);
+    relay.master = -1;
+    EXPECT_TRUE(p.shows(nullptr, "Enlarger control was lost: the exposure is incomplete"))
+        << p.out.substr(p.out.size() > 3000 ? p.out.size() - 3000 : 0);
+    // And the program goes on (the headless tests check the window's lines).
+    p.send("\r");
+    p.send("\x03");
+    EXPECT_TRUE(p.until(nullptr, [&] { return p.status >= 0; }));
 }
 
 TEST(TermLamp, ACommandIsCalledWithOnAndOff) {

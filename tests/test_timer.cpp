@@ -351,6 +351,8 @@ TEST(TimerLamp, ALostDeviceStopsTheCountAndSaysTheExposureIsIncomplete) {
     EXPECT_TRUE(form::on_screen(r.final_screen(), "Enlarger control was lost: the exposure is incomplete"))
         << r.final_screen().dump();
     EXPECT_EQ(r.r.lamp, (Lamp{on_at(0), off_at(3500)}));
+    EXPECT_TRUE(timer_row(r.final_screen(), 1).find("bells only") != std::string::npos)
+        << r.final_screen().dump();
     // No end bells: the count did not end. The error window's bell at the loss.
     EXPECT_EQ(r.r.bell_times, (Bells{0, 1000, 2000, 3000, 3500}));
 }
