@@ -17,15 +17,15 @@ namespace {
 // "10.0" in the 5-row glyphs, in the room of "000.0" (21 columns), as the timer draws it.
 BigTimer ten() {
     BigTimer t{};
-    std::snprintf(t.title, sizeof t.title, " Timer ");
-    std::snprintf(t.lines[0], sizeof t.lines[0], " Exposure 10.00 seconds");
-    std::snprintf(t.lines[1], sizeof t.lines[1], " Running: Space pauses");
+    (void)std::snprintf(t.title, sizeof t.title, " Timer ");
+    (void)std::snprintf(t.lines[0], sizeof t.lines[0], " Exposure 10.00 seconds");
+    (void)std::snprintf(t.lines[1], sizeof t.lines[1], " Running: Space pauses");
     // Right-aligned: five blank columns, "1", a gap, "0", a gap, ".", a gap, "0".
     const char* one[5] = {"  # ", " ## ", "  # ", "  # ", " ###"};
     const char* zero[5] = {"####", "#  #", "#  #", "#  #", "####"};
     for (int r = 0; r < 5; ++r)
-        std::snprintf(t.picture[r], sizeof t.picture[r], "     %s %s %c %s", one[r], zero[r],
-                      r == 4 ? '#' : ' ', zero[r]);
+        (void)std::snprintf(t.picture[r], sizeof t.picture[r], "     %s %s %c %s", one[r], zero[r],
+                            r == 4 ? '#' : ' ', zero[r]);
     return t;
 }
 
@@ -86,7 +86,7 @@ TEST(BigTimer, TheBytesDrawOnlyChangedRowsInTheDarkroomRedOnBlack) {
         }
     }
     BigTimer b = ten();
-    std::snprintf(b.lines[1], sizeof b.lines[1], " Paused: Space goes on");
+    (void)std::snprintf(b.lines[1], sizeof b.lines[1], " Paused: Space goes on");
     std::vector<std::string> changed = big_layout(b, 120, 40);
     std::string next = render_big(a, changed, true);
     EXPECT_EQ(next.find("\x1b[2J"), std::string::npos);

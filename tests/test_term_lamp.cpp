@@ -143,7 +143,7 @@ struct Program {
     bool shows(Relay* relay, const std::string& text) {
         return until(relay, [&] { return out.find(text) != std::string::npos; });
     }
-    void send(const std::string& s) { (void)!write(master, s.data(), s.size()); }
+    void send(const std::string& s) const { (void)!write(master, s.data(), s.size()); }
     // The main screen, then the time typed and the timer open.
     bool open_timer(Relay* relay, const std::string& digits) {
         if (!shows(relay, "BLACK AND WHITE PRINTING MODULE")) return false;
@@ -162,7 +162,7 @@ std::string hex(const std::string& s) {
     std::string h;
     char b[4];
     for (unsigned char c : s) {
-        std::snprintf(b, sizeof b, "%02X ", c);
+        (void)std::snprintf(b, sizeof b, "%02X ", c);
         h += b;
     }
     return h;

@@ -22,8 +22,8 @@ namespace {
 constexpr int TIMER_X = 10, TIMER_Y = 5, TIMER_H = 13, TIMER_W = 46;
 constexpr int INSIDE_W = TIMER_W - 2;
 constexpr int LAMP_ROW = 1, DIGITS_ROW = 2, STATUS_ROW = 8, SETTINGS_ROW = 9, KEYS_ROW = 10;
-constexpr int TICK_MS = 1000;
-constexpr int LAST_SECONDS = 3;
+constexpr long long TICK_MS = 1000;
+constexpr long long LAST_SECONDS = 3;
 constexpr int WAKE_MS = 100;  // the display's tenths
 constexpr int SPACE = ' ';
 
@@ -195,6 +195,25 @@ long long count_duty() {
     return tick_at < cnt.end_at ? tick_at : cnt.end_at;
 }
 
+// Space during a count: a pause takes the time left at the key and the lamp
+// off; going on plans the rest anew. Paused in the count-in, it starts again.
+void pause_or_go_on(bool running, long long* left) {
+    if (!running) {
+        set_clock_duty(0, nullptr);
+        lamp_stop();
+        if (cnt.count_in < 0) *left = cnt.end_at - clock_ms();
+        if (*left < 0) *left = 0;
+    } else if (cnt.count_in < 0) {
+        cnt.end_at = clock_ms() + *left;
+        lamp_exposure(*left);
+        set_clock_duty(clock_ms(), count_duty);
+    } else {
+        cnt.count_in = enlarger.count_in * TICK_MS;
+        cnt.count_bell = clock_ms();
+        set_clock_duty(clock_ms(), count_duty);
+    }
+}
+
 // Counts ms down from a standing start (after the count-in); Space (or the
 // footswitch) pauses and resumes, Esc or F2 leave, each switching the lamp off
 // first. The time left at a pause is taken at the key.
@@ -241,20 +260,7 @@ Outcome countdown(WINDOW* wnd, long long ms) {
         }
         if (key != SPACE && !(enlarger.pedal && key == enlarger.pedal)) continue;
         running = !running;
-        if (!running) {
-            set_clock_duty(0, nullptr);
-            lamp_stop();
-            if (cnt.count_in < 0) left = cnt.end_at - clock_ms();
-            if (left < 0) left = 0;
-        } else if (cnt.count_in < 0) {
-            cnt.end_at = clock_ms() + left;
-            lamp_exposure(left);
-            set_clock_duty(clock_ms(), count_duty);
-        } else {  // paused in the count-in: it starts again
-            cnt.count_in = enlarger.count_in * TICK_MS;
-            cnt.count_bell = clock_ms();
-            set_clock_duty(clock_ms(), count_duty);
-        }
+        pause_or_go_on(running, &left);
         line(wnd, STATUS_ROW, running ? " Running: Space pauses" : " Paused: Space goes on");
     }
     set_clock_duty(0, nullptr);

@@ -247,7 +247,7 @@ void be_wait() { (void)run_script(-1); }
 long long be_clock_ms() { return clock_now; }
 
 // Scripted keys come decoded: there is no Esc to wait for.
-void be_esc_at_once(bool) {}
+void be_esc_at_once(bool /*on*/) {}
 
 bool be_wait_ms(int ms) { return run_script(ms > 0 ? ms : 0); }
 
@@ -299,7 +299,7 @@ void be_exit(int status) { finish(status); }
 static bool lamp_channel(int ch) { return (ch == 0 || ch == 1) && opt.lamp[ch]; }
 
 bool be_lamp_open(int ch, char* why, std::size_t size) {
-    if (why && size) std::snprintf(why, size, "%s", ch == 0 || ch == 1 ? opt.lamp_why[ch].c_str() : "");
+    if (why && size) (void)std::snprintf(why, size, "%s", ch == 0 || ch == 1 ? opt.lamp_why[ch].c_str() : "");
     settle_lamps();
     return lamp_channel(ch) && !lamps[ch].failed;
 }

@@ -17,8 +17,9 @@ int picture_width(const BigTimer& t) {
 }
 
 void put(std::string& row, int x, const char* text) {
-    for (int k = 0; text[k] && x + k < static_cast<int>(row.size()) - 1; ++k)
-        row[static_cast<std::size_t>(x + k)] = text[k] == '#' ? '?' : text[k];
+    if (x < 0) return;
+    for (std::size_t k = 0, at = static_cast<std::size_t>(x); text[k] && at + 1 < row.size(); ++k, ++at)
+        row[at] = text[k] == '#' ? '?' : text[k];
 }
 
 }  // namespace

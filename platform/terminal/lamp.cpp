@@ -25,8 +25,6 @@
 #include "port/backend.h"
 #include "port/fdio.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int CHANNELS = 2;
@@ -261,7 +259,7 @@ bool open_gpio(Output& o) {
     gpio_v2_line_request req{};
     req.offsets[0] = static_cast<__u32>(o.setting.line);
     req.num_lines = 1;
-    std::snprintf(req.consumer, sizeof req.consumer, "torvela");
+    (void)std::snprintf(req.consumer, sizeof req.consumer, "torvela");
     req.config.flags = GPIO_V2_LINE_FLAG_OUTPUT | (o.setting.active_low ? GPIO_V2_LINE_FLAG_ACTIVE_LOW : 0);
     // The line starts inactive: the lamp off from the first instant.
     req.config.num_attrs = 1;
@@ -430,7 +428,7 @@ bool be_lamp_open(int channel, char* why, std::size_t size) {
     std::string text = o->why;
     if (o->ok && o->command_ms >= 0)
         text = "|" + o->setting.device + ": " + std::to_string(o->command_ms) + " ms to switch";
-    if (why && size) std::snprintf(why, size, "%s", text.c_str());
+    if (why && size) (void)std::snprintf(why, size, "%s", text.c_str());
     return o->ok;
 }
 
