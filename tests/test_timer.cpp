@@ -3,6 +3,8 @@
 // and resume, leaving, the strip sequence (F8 in the strip window).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -327,6 +329,31 @@ TEST(TimerLamp, CountInRingsEachSecondThenTheLampComes) {
     Bells rest = run_of(3000, 10, 13000);
     want.insert(want.end(), rest.begin(), rest.end());
     EXPECT_EQ(r.r.bell_times, want);
+}
+
+TEST(TimerLamp, TheCountInIsRememberedInTheSettingsFile) {
+    harness::TempDir suite;
+    script::Options opt;
+    opt.suite = suite.path;
+    Form f = ten_seconds();
+    f.key(F8).key('c').key('c').key(ESC);
+    run_lamp(f, opt);
+    EXPECT_EQ(suite.read("settings"), "count-in 2\n");
+    // The next run starts with it: two seconds of count-in before the lamp.
+    Form g = ten_seconds();
+    g.key(F8).snap().key(SPACE);
+    wait(g, 13000).snap();
+    harness::Run r = run_lamp(g, opt);
+    EXPECT_TRUE(timer_row(r.screen(0), 9).find("Count-in 2 s") != std::string::npos) << r.screen(0).dump();
+    EXPECT_EQ(r.r.lamp, (Lamp{on_at(2000), off_at(12000)}));
+    // A settings "file" that is a FIFO is not read (nor waited on).
+    harness::TempDir other;
+    ASSERT_EQ(mkfifo(other.file("settings").c_str(), 0600), 0);
+    opt.suite = other.path;
+    Form h = ten_seconds();
+    h.key(F8).snap();
+    harness::Run q = run_lamp(h, opt);
+    EXPECT_TRUE(timer_row(q.screen(0), 9).find("Count-in 0 s") != std::string::npos) << q.screen(0).dump();
 }
 
 TEST(TimerLamp, AFootswitchKeyStartsAndPauses) {

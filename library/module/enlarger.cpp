@@ -7,6 +7,7 @@
 
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/settings.h"
 #include "window/ibmpc.h"
 #include "window/lamp.h"
 #include "window/twindow.h"
@@ -41,9 +42,11 @@ void enlarger_start(bool colour) {
     if (enlarger.safelight) lamp_set(SAFELIGHT_CHANNEL, true);
     enlarger.lag_ms = lag_of_setting(std::getenv("TORVELA_LAMP_LAG"));
     enlarger.pedal = key_of_name(std::getenv("TORVELA_PEDAL"));
+    // The session's setting first, then the one remembered in the settings file.
     const char* count_in = std::getenv("TORVELA_COUNT_IN");
-    int n = count_in && count_in[0] >= '0' && count_in[0] <= '5' && !count_in[1] ? count_in[0] - '0' : 0;
-    enlarger.count_in = n;
+    int n = count_in && count_in[0] >= '0' && count_in[0] <= '5' && !count_in[1] ? count_in[0] - '0' : -1;
+    if (n < 0) n = read_count_in(settings_path());
+    enlarger.count_in = n < 0 ? 0 : n;
 }
 
 void lamp_exposure(long long ms) {

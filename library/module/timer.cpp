@@ -12,6 +12,7 @@
 #include "module/module.h"
 #include "module/popup.h"
 #include "module/services.h"
+#include "module/settings.h"
 #include "window/ibmpc.h"
 #include "window/lamp.h"
 #include "window/thelp.h"
@@ -82,6 +83,8 @@ void settings_key(WINDOW* wnd, int key) {
         // The next program of the session starts with it too.
         char v[2] = {static_cast<char>('0' + enlarger.count_in), '\0'};
         (void)setenv("TORVELA_COUNT_IN", v, 1);
+        // And the next run: a file that cannot be written leaves it for this session.
+        (void)write_count_in(settings_path(), enlarger.count_in);
         show_settings(wnd);
     }
     if (key == F10) focus_lamp();

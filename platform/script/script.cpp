@@ -135,6 +135,8 @@ void setup(const Options& o, std::vector<Event> ev) {
     waited = 0;
     res = Results{};
     lamps[0] = lamps[1] = Lamp{};
+    (void)setenv("TORVELA_HOME", o.suite.empty() ? "/nonexistent/torvela-tests" : o.suite.c_str(), 1);
+    (void)unsetenv("TORVELA_COUNT_IN");
     if (o.display.empty())
         (void)unsetenv("TORVELA_DISPLAY");
     else

@@ -37,6 +37,10 @@ struct Options {
     std::string lamp_why[2];
     long long lamp_fails_at = -1;
     int cols = 80, rows = 25;  // the terminal's size
+    // TORVELA_HOME for the run; empty: a directory that does not exist, so that
+    // no user's suite directory (its settings) takes part. TORVELA_COUNT_IN is
+    // unset as well.
+    std::string suite;
 };
 
 // A lamp switching on the scripted clock: a planned off is recorded at its
