@@ -38,9 +38,11 @@ int read_count_in(const std::string& path) {
     for (char* line = buf; line && *line;) {
         char* next = std::strchr(line, '\n');
         if (next) *next++ = '\0';
-        int v = -1;
-        char rest = 0;
-        if (std::sscanf(line, "count-in %d%c", &v, &rest) == 1 && v >= 0 && v <= 5) return v;
+        static constexpr char key[] = "count-in ";
+        if (std::strncmp(line, key, sizeof key - 1) == 0) {
+            const char* v = line + sizeof key - 1;
+            if (v[0] >= '0' && v[0] <= '5' && v[1] == '\0') return v[0] - '0';
+        }
         line = next;
     }
     return -1;
