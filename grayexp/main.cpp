@@ -1,6 +1,8 @@
 #include "codec_cp437.h"
 #include "grayexp/grayexp.h"
+#include "log/log_csv.h"
 #include "module/csv.h"
+#include "module/logbook.h"
 #include "program/options.h"
 
 static int csv(const char* file, FILE* out, FILE* err) {
@@ -9,9 +11,12 @@ static int csv(const char* file, FILE* out, FILE* err) {
 
 static const Option options[] = {
     {"--csv", "FILE", "write the records of FILE (a .BWN file) to standard output as CSV", csv},
+    {"--log", "[PREFIX]", "write the print log (identifiers starting with PREFIX) to standard output as CSV",
+     log_csv},
 };
 
 int main(int argc, char** argv) {
+    log_codec(cp437_utf8);
     run_program(
         argc, argv,
         {"grayexp", "The TORVELA black-and-white enlarger exposure calculator (records in .BWN files).",

@@ -21,58 +21,19 @@ namespace tvl2 {
 namespace {
 
 constexpr auto RECORD = static_cast<std::size_t>(RECORD_SIZE);
-constexpr std::size_t BLOCK = 1 << 16;
 
-// Reads on to the end of the file, or its first byte 26 (nothing after it is
-// ever read), after the `have` bytes text already holds; want: the bytes
-// expected. False on a read error.
-bool read_on(int fd, std::string& data, std::size_t have, std::size_t want) {
-    data.resize(have);
-    for (;;) {
-        if (data.size() - have < BLOCK / 2) data.resize(std::max(have + want, data.size() * 2));
-        long n = read_some(fd, data.data() + have, data.size() - have);
-        if (n < 0) return false;
-        if (n == 0) break;
-        const void* eof = std::memchr(data.data() + have, 26, static_cast<std::size_t>(n));
-        if (eof) {
-            have = static_cast<std::size_t>(static_cast<const char*>(eof) - data.data());
-            break;
-        }
-        have += static_cast<std::size_t>(n);
-    }
-    data.resize(have);
+// Reads up to n more bytes after the `have` that data already holds, and cuts
+// them at the first byte 26 (nothing after it is ever read). The size comes
+// from the descriptor, so a file is read in one pass into a buffer of its own
+// size. False on a read error.
+bool read_on(int fd, std::string& data, std::size_t have, std::size_t n) {
+    data.resize(have + n);
+    int err = 0;
+    std::size_t got = read_all(fd, data.data() + have, n, -1, &err);
+    if (err != 0) return false;
+    const void* eof = std::memchr(data.data() + have, 26, got);
+    data.resize(eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - data.data()) : have + got);
     return true;
-}
-
-// Up to n bytes, stopping at a byte 26; ended: the file ended before them.
-bool read_head(int fd, std::string& data, std::size_t n, bool* ended) {
-    data.resize(n);
-    std::size_t have = 0;
-    *ended = false;
-    while (have < n) {
-        long got = read_some(fd, data.data() + have, n - have);
-        if (got < 0) return false;
-        if (got == 0) {
-            *ended = true;
-            break;
-        }
-        const void* eof = std::memchr(data.data() + have, 26, static_cast<std::size_t>(got));
-        if (eof) {
-            have = static_cast<std::size_t>(static_cast<const char*>(eof) - data.data());
-            *ended = true;
-            break;
-        }
-        have += static_cast<std::size_t>(got);
-    }
-    data.resize(have);
-    return true;
-}
-
-// The size of a regular file, else 0.
-std::size_t file_size(int fd) {
-    struct stat st;
-    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size)
-                                                                        : 0;
 }
 
 // Walks the text record by record. Between the bytes that need care (NUL,
@@ -197,34 +158,49 @@ void take_records(std::string& text, char* buf, int nlines, std::string& rest) {
     rest = std::move(text);
 }
 
+FileId loaded;
+
 bool load_file(const char* dosname) {
     std::memset(bf, ' ', sizeof bf);
     overflow.clear();
+    loaded = FileId{};
     char path[4096];
     if (!dos_path(dosname, path, sizeof path) || !path[0]) return true;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Opened once, without blocking (a FIFO would wait for a writer) and
+    // without following a link swapped in meanwhile; only a regular file is
+    // text, and its size bounds what is read.
+    Target t;
+    int fd = open_target(path, t, O_RDONLY | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT;
-    std::size_t size = file_size(fd);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        (void)close(fd);  // read only
+        return false;
+    }
+    loaded = file_id(st);
+    auto size = static_cast<std::size_t>(st.st_size);
     std::string text;
-    bool ok = true, ended = false;
-    if (size > HEAD && (ok = read_head(fd, text, HEAD, &ended)) && !ended) {
+    bool ok = true;
+    // A head shorter than asked for ended at a byte 26 or a file cut meanwhile.
+    if (size > HEAD && (ok = read_on(fd, text, 0, HEAD)) && text.size() == HEAD) {
         // The buffer's lines come from the first block and the rest is read
         // straight into its own string: nothing of a large file is moved.
         // Lines must end inside the block, or the last might be cut short.
         std::size_t at = take_lines(text, bf, BUFFER_LINES);
         if (at < text.size()) {
             std::size_t tail = text.size() - at;
-            overflow.resize(tail);
-            std::memcpy(overflow.data(), text.data() + at, tail);
-            ok = read_on(fd, overflow, tail, size + 1 - HEAD);
+            overflow.reserve(tail + size - HEAD);
+            overflow.assign(text, at, tail);
+            std::string().swap(text);
+            ok = read_on(fd, overflow, tail, size - HEAD);
             (void)close(fd);
             if (!ok) return false;
             keep_rest(overflow);
             return true;
         }
-        ok = read_on(fd, text, text.size(), size + 1 - text.size());  // lines padded out: the slow way
+        ok = read_on(fd, text, HEAD, size - HEAD);  // lines padded out: the slow way
     } else if (size <= HEAD) {
-        ok = read_on(fd, text, 0, size ? size + 1 : BLOCK);  // + 1: the read that sees the end
+        ok = read_on(fd, text, 0, size);
     }
     (void)close(fd);  // read only: everything it could fail on is behind us
     if (!ok) return false;

@@ -1,7 +1,10 @@
 // Saving the parameter file. The file keeps its owner, group, mode and hard
 // links: a complete new file replaces it by rename where that changes none of
-// them; otherwise the text is written over the old one in place. A file the
-// user may not write is not written at all.
+// them; otherwise the text is written over the old one in place, with a
+// complete copy of the old text on disk meanwhile. Either way the file holds
+// the old text or the new one whenever the program is stopped. A file the
+// user may not write, a link of another user's and a file that changed since
+// it was loaded are not written.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,12 +13,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
+#include "editcopy.h"
 #include "files/dosfile.h"
 #include "port/fdio.h"
 #include "tvl2.h"
@@ -70,22 +74,40 @@ bool is_temp_name(const char* entry, const std::string& prefix) {
 
 // Temporary files of saves that were interrupted. A save holds a lock on its
 // temporary file while it runs, so one that is still running keeps its file.
-void remove_stale_temps(const std::string& dir, const std::string& name) {
-    DIR* d = opendir(dir.c_str());
-    if (!d) return;
+void remove_stale_temps(int dir, const std::string& name) {
+    int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd < 0 ? nullptr : fdopendir(fd);
+    if (!d) {
+        if (fd >= 0) (void)close(fd);  // a directory opened only to list it
+        return;
+    }
     std::string prefix = "." + name + TEMP_MARK;
     while (dirent* e = readdir(d)) {
         if (!is_temp_name(e->d_name, prefix)) continue;
-        std::string path = dir + "/" + e->d_name;
-        int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
+        int tf = openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (tf < 0) continue;
         struct stat held, named;
-        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
-            (void)unlink(path.c_str());
-        (void)close(fd);
+        if (fstat(tf, &held) == 0 && S_ISREG(held.st_mode) && flock(tf, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dir, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino &&
+            named.st_dev == held.st_dev)
+            (void)unlinkat(dir, e->d_name, 0);
+        (void)close(tf);
     }
     closedir(d);
+}
+
+// A new temporary file in dir, "." + name + TEMP_MARK + six letters or digits.
+int make_temp(int dir, const std::string& name, std::string& temp) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 pick{std::random_device{}()};
+    std::uniform_int_distribution<int> any(0, static_cast<int>(sizeof letters) - 2);
+    for (int tries = 0; tries < 100; ++tries) {
+        temp = "." + name + TEMP_MARK;
+        for (int k = 0; k < 6; ++k) temp += letters[any(pick)];
+        int fd = openat(dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 enum class Replace { DONE, FAILED, IN_PLACE };
@@ -93,15 +115,14 @@ enum class Replace { DONE, FAILED, IN_PLACE };
 // A new file beside the old one, with its owner, group and mode, complete on
 // disk before it is renamed over the old one. IN_PLACE when the directory
 // refuses the new file or its owner cannot be given to it.
-Replace replace_file(const std::string& target, const std::string& dir, const std::string& name,
-                     const struct stat* old, const Text& text) {
-    std::string temp = dir + "/." + name + TEMP_MARK + "XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
+Replace replace_file(int dir, const std::string& name, const struct stat* old, const Text& text) {
+    std::string temp;
+    int fd = make_temp(dir, name, temp);
     if (fd < 0) return old ? Replace::IN_PLACE : Replace::FAILED;
     (void)flock(fd, LOCK_EX | LOCK_NB);  // marks the file as in use for remove_stale_temps
     auto give_up = [&](Replace r) {
         (void)close(fd);
-        (void)unlink(temp.c_str());
+        (void)unlinkat(dir, temp.c_str(), 0);
         return r;
     };
     if (old) {
@@ -119,54 +140,69 @@ Replace replace_file(const std::string& target, const std::string& dir, const st
     }
     bool touched = false;
     if (!write_text(fd, text, &touched) || fsync(fd) != 0) return give_up(Replace::FAILED);
-    if (std::rename(temp.c_str(), target.c_str()) != 0)
+    if (renameat(dir, temp.c_str(), dir, name.c_str()) != 0)
         return give_up(old ? Replace::IN_PLACE : Replace::FAILED);
     // Renamed: the lock goes with the descriptor, and a close error cannot
     // undo data that fsync has already put on disk.
     (void)close(fd);
+    (void)fsync(dir);  // the new name on disk too
     return Replace::DONE;
 }
 
 // Over the old file: its space is reserved first, so that a full disk
-// refuses the save before the old text is touched.
-SaveResult write_in_place(const std::string& target, const Text& text) {
-    int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+// refuses the save before the old text is touched, and a complete copy of
+// the old text is on disk before its first byte is written over. A save cut
+// off part-way leaves the copy, which the next start puts back.
+SaveResult write_in_place(int dir, const std::string& name, const struct stat& checked, const Text& text) {
+    int fd = openat(dir, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return refused(errno) ? SAVE_PROTECTED : SAVE_FAILED;
     struct stat st;
-    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     auto size = static_cast<off_t>(text.size());
-    if (regular && size > st.st_size && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS) {
-        (void)close(fd);
+    OldCopy copy;
+    bool ready = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == checked.st_dev &&
+                 st.st_ino == checked.st_ino;
+    ready = ready && (size <= st.st_size || fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0 ||
+                      errno == EOPNOTSUPP || errno == ENOSYS);
+    if (!ready || !make_copy(dir, name, fd, st, copy)) {
+        (void)close(fd);  // nothing written
         return SAVE_FAILED;
     }
     bool touched = false;
-    bool ok = write_text(fd, text, &touched);
-    if (ok && regular) ok = ftruncate(fd, size) == 0;
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok) return SAVED;
-    return touched ? SAVE_DAMAGED : SAVE_FAILED;
+    bool ok = write_text(fd, text, &touched) && ftruncate(fd, size) == 0 && fsync(fd) == 0;
+    if (ok || !touched || put_back(copy, fd)) {
+        drop_copy(copy);
+        (void)close(fd);  // fsync came before
+        return ok ? SAVED : SAVE_FAILED;
+    }
+    keep_copy(copy);
+    (void)close(fd);
+    return SAVE_DAMAGED;
 }
 
 }  // namespace
 
-SaveResult save_file(const char* dosname) {
+SaveResult save_file(const char* dosname, bool over_changes) {
     char path[4096];
     if (!dos_path(dosname, path, sizeof path) || !path[0]) return SAVE_FAILED;
-    // A linked parameter file is saved where the link points, so the link stays.
-    char real[PATH_MAX];
-    std::string target = realpath(path, real) ? real : path;
-    std::size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-
+    // A linked parameter file is saved where the link points, so the link
+    // stays; but never through a link that another user could point anywhere.
+    Target t;
+    int fd = open_target(path, t, O_PATH);
+    if (fd < 0 && (errno != ENOENT || t.dir < 0)) return SAVE_FAILED;
+    if (t.foreign) {
+        if (fd >= 0) (void)close(fd);  // opened only to look at it
+        return SAVE_FOREIGN;
+    }
     struct stat st;
-    bool exists = stat(target.c_str(), &st) == 0;
-    if (exists && S_ISREG(st.st_mode)) {
+    bool exists = fd >= 0 && fstat(fd, &st) == 0;
+    if (fd >= 0) (void)close(fd);  // opened only to look at it
+    if (fd >= 0 && !exists) return SAVE_FAILED;
+    if (!over_changes && !same_file(exists ? file_id(st) : FileId{}, loaded)) return SAVE_CHANGED;
+    if (exists && !S_ISREG(st.st_mode)) return SAVE_FAILED;  // a FIFO or device is no text to write over
+    if (exists) {
         // Opening for writing asks the system itself whether this user may
         // write the file; nothing is changed by the open.
-        int probe = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        int probe = openat(t.dir, t.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (probe < 0 && refused(errno)) return SAVE_PROTECTED;
         if (probe >= 0) (void)close(probe);
     }
@@ -177,16 +213,16 @@ SaveResult save_file(const char* dosname) {
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         text.size() > limit.rlim_cur)
         return SAVE_FAILED;
-    remove_stale_temps(dir, name);
+    remove_stale_temps(t.dir, t.name);
+    SaveResult r = SAVE_FAILED;
     // Rename only what a new file can stand in for completely.
-    if (!exists || (S_ISREG(st.st_mode) && st.st_nlink == 1)) {
-        switch (replace_file(target, dir, name, exists ? &st : nullptr, text)) {
-        case Replace::DONE: return SAVED;
-        case Replace::FAILED: return SAVE_FAILED;
-        case Replace::IN_PLACE: break;
-        }
-    }
-    return write_in_place(target, text);
+    Replace how = Replace::IN_PLACE;
+    if (!exists || st.st_nlink == 1) how = replace_file(t.dir, t.name, exists ? &st : nullptr, text);
+    if (how == Replace::DONE) r = SAVED;
+    if (how == Replace::IN_PLACE) r = write_in_place(t.dir, t.name, st, text);
+    struct stat now;
+    if (r == SAVED && fstatat(t.dir, t.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0) loaded = file_id(now);
+    return r;
 }
 
 }  // namespace tvl2

@@ -2,6 +2,10 @@
 // text from the parameter file, and the module starts.
 #include "tvl2.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -120,8 +124,21 @@ void open_mouse_status() {
 // The second record of the parameter file (the first when there is only one),
 // without its line feed and trailing blanks. False when the file cannot be opened.
 bool read_version(char* text, int size) {
-    FILE* fp = dos_fopen(para_file, "r");
-    if (!fp) return false;
+    // Opened without blocking, and only a regular file is read: a FIFO or a
+    // device in its place would hold the launcher before its first screen.
+    char path[4096];
+    if (!dos_path(para_file, path, sizeof path)) return false;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        (void)close(fd);  // read only
+        return false;
+    }
+    FILE* fp = fd < 0 ? nullptr : fdopen(fd, "r");
+    if (!fp) {
+        if (fd >= 0) (void)close(fd);  // read only
+        return false;
+    }
     char record[72] = "";
     char second[72] = "";
     if (dos_fgets(record, 71, fp) && dos_fgets(second, 71, fp)) std::memcpy(record, second, sizeof record);
@@ -247,6 +264,7 @@ void main_pass() {
 
 int main() {
     start_up();
+    recover_parameter_file();
     for (;;) main_pass();
 }
 

@@ -1,5 +1,8 @@
 // TVL2, the launcher: main menu, module starts and the parameter-file editor.
 #pragma once
+#include <sys/stat.h>
+
+#include <ctime>
 #include <string>
 
 struct WINDOW;
@@ -48,9 +51,42 @@ extern int blkbeg, blkend;   // marked block, lines counted from 1 (0: unmarked)
 extern int inserting;        // 1 in insert mode; text_editor (reset), Ins
 extern int do_display_text;  // 0 suppresses display_text; mvblock around its delete
 
+// Which file a name stands for, as the editor saw it: a file replaced or
+// written by another program since then differs in one of these.
+struct FileId {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+};
+FileId file_id(const struct stat& st);
+bool same_file(const FileId& a, const FileId& b);
+extern FileId loaded;  // the parameter file as load_file read it; load_file, save_file after a save
+
+// The file a path names, its symbolic links followed one by one: the
+// directory that holds it (open) and its name there. foreign: a link on the
+// way belongs to another user (neither this one nor root).
+struct Target {
+    int dir = -1;
+    std::string name;
+    bool foreign = false;
+    Target() = default;
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+    ~Target();
+};
+// Opens the file (flags, never following a link at its end) and returns
+// its descriptor; -1 with errno otherwise. ENOENT with t.dir open: the file is
+// missing and a save would create t.name there.
+int open_target(const char* path, Target& t, int flags);
+
 void edit_file();
+// At start: puts back the old text of a save in place that was cut off, and says so.
+void recover_parameter_file();
 // Loads the parameter file into bf and overflow, blank when it is missing;
-// false when a file that is there could not be read whole.
+// false when a file that is there could not be read whole or is no regular
+// file. Sets loaded.
 bool load_file(const char* dosname);
 // Cuts text into records as a text-mode read does: the first nlines into buf
 // (nlines * 70 characters, blank-filled), the others into rest; text is used up.
@@ -59,11 +95,22 @@ enum SaveResult {
     SAVED,
     SAVE_FAILED,     // nothing changed: the old file is as it was
     SAVE_PROTECTED,  // the file is one the user may not write: nothing written
-    SAVE_DAMAGED,    // writing in place failed part-way: the file holds part of the text
+    SAVE_DAMAGED,    // writing in place failed part-way and the old text could not be put back
+    SAVE_CHANGED,    // the file is no longer the one loaded: nothing written
+    SAVE_FOREIGN,    // the name is another user's link: nothing written
 };
 // Writes bf's lines up to the last one with text, then overflow, keeping
-// the file's owner, group, mode and links.
-SaveResult save_file(const char* dosname);
+// the file's owner, group, mode and links. Unless over_changes, a file that
+// is no longer the one loaded is left alone.
+SaveResult save_file(const char* dosname, bool over_changes = false);
+enum Recovery {
+    NOTHING_TO_RECOVER,
+    RECOVERED,        // an interrupted save's copy of the old text was put back
+    RECOVERY_FAILED,  // a copy is there but could not be put back: it stays
+};
+// Puts back the old text that a save in place interrupted part-way left
+// beside the parameter file.
+Recovery recover_file(const char* dosname);
 void text_editor(WINDOW* wnd1, char* buf, unsigned bsize);
 void display_text();
 void disp_line(int y);

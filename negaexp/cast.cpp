@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "filter.h"
+#include "module/logbook.h"
 #include "module/module.h"
 #include "module/popup.h"
 #include "module/services.h"
@@ -70,7 +71,8 @@ void correct_cast() {
         return;
     }
     new_filter = pack;
-    take_new_pack();
+    LogBefore before = log_before();
+    if (take_new_pack()) log_cast(before, casts[cast - 1], cast_amounts[amount - 1]);
 }
 
 }  // namespace negaexp

@@ -1,5 +1,7 @@
 #include "codec_cp437.h"
+#include "log/log_csv.h"
 #include "module/csv.h"
+#include "module/logbook.h"
 #include "negaexp/negaexp.h"
 #include "program/options.h"
 
@@ -9,9 +11,12 @@ static int csv(const char* file, FILE* out, FILE* err) {
 
 static const Option options[] = {
     {"--csv", "FILE", "write the records of FILE (a .CNG file) to standard output as CSV", csv},
+    {"--log", "[PREFIX]", "write the print log (identifiers starting with PREFIX) to standard output as CSV",
+     log_csv},
 };
 
 int main(int argc, char** argv) {
+    log_codec(cp437_utf8);
     run_program(argc, argv,
                 {"negaexp",
                  "The TORVELA color negative exposure calculator with a filter pack (records in .CNG files).",

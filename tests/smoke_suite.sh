@@ -65,7 +65,8 @@ until_true shows "DEC 2026 EDITED" || fail "the version window did not follow th
 keys Down Down Enter
 until_true shows "COLOR SLIDE PRINTING MODULE" || fail "slidexp did not start"
 keys Down Enter 0 1 0 0 0 Enter
-keys Down Down Down Down Down Enter 3 0 Enter Enter Enter Enter Enter
+# Typing 30 fills magenta: the first Enter in cyan confirms it.
+keys Down Down Down Down Down Enter 3 0 Enter Enter Enter Enter Enter Enter
 until_true shows "Filter Pack Values" || fail "no filter pack window"
 screen | grep -q "Magenta -- 30" || fail "the filter pack was not taken"
 keys F2
@@ -78,7 +79,7 @@ until_true shows "COLOR NEGATIVE PRINTING MODULE" || fail "negaexp did not start
 keys Enter C 1 Enter
 keys Down Enter 0 1 0 0 0 Enter
 keys Down Enter Down Down Down Down Enter
-keys Down Down Down Down Enter 0 6 0 0 5 0 Enter
+keys Down Down Down Down Enter 0 6 0 Enter 0 5 0 Enter Enter
 until_true shows "Magenta --  50" || fail "the filter pack was not taken"
 keys F9 Down Enter Down Enter
 until_true shows "Magenta --  60" || fail "the cast did not change the pack"

@@ -88,6 +88,51 @@ const std::vector<HelpCase> help_cases = {
       "err9    "}},
 };
 
+// The questions a newcomer asks, each answered in the section F1 shows
+// where the question comes up.
+TEST(ShippedHelp, NewcomersQuestionsAreAnsweredWhereTheyArise) {
+    struct {
+        const char* file;
+        const char* section;
+        const char* answer;
+    } cases[] = {
+        {"grayexp.hlp", "time    ", "The first digit you type replaces the old time"},
+        {"grayexp.hlp", "ngsi    ", "The first digit replaces the old size"},
+        {"grayexp.hlp", "prsi    ", "The first digit replaces the old size"},
+        {"grayexp.hlp", "magfac  ", "The first digit replaces the old value"},
+        {"grayexp.hlp", "contra  ", "To change only the grade"},
+        {"grayexp.hlp", "timer   ", "To time a burn"},
+        {"grayexp.hlp", "bwval   ", "the bottom row then says where it went"},
+        {"grayexp.hlp", "paper   ", "the line after <BW PAPER> is the number of papers"},
+        {"grayexp.hlp", "paper   ", "grades after the tenth are not offered"},
+        {"grayexp.hlp", "fstop   ", "not exactly doubled"},
+        {"grayexp.hlp", "negid   ", "F4 NEXT"},
+        {"slidexp.hlp", "time    ", "The first digit you type replaces the old time"},
+        {"slidexp.hlp", "filter  ", "The first digit replaces the old value"},
+        {"slidexp.hlp", "timer   ", "To time a burn"},
+        {"slidexp.hlp", "bwval   ", "the bottom row then says where it went"},
+        {"slidexp.hlp", "fstop   ", "not exactly doubled"},
+        {"negaexp.hlp", "time    ", "The first digit you type replaces the old time"},
+        {"negaexp.hlp", "filter  ", "The first digit replaces the old value"},
+        {"negaexp.hlp", "timer   ", "To time a burn"},
+        {"negaexp.hlp", "bwval   ", "the bottom row then says where it went"},
+        {"negaexp.hlp", "fstop   ", "not exactly doubled"},
+        {"bwerr.hlp", "err2    ", "its reason is on the second line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.section);
+        HelpFile f = parse_help(slurp(harness::data_dir() + "/" + c.file));
+        std::string text;
+        for (const Section& s : f.sections)
+            if (s.name == c.section)
+                for (const std::string& line : s.text) text += line + " ";
+        std::string joined;  // lines joined with single blanks, as one reads them
+        for (char ch : text)
+            if (!(ch == ' ' && !joined.empty() && joined.back() == ' ')) joined += ch;
+        EXPECT_NE(joined.find(c.answer), std::string::npos) << joined;
+    }
+}
+
 TEST(ShippedHelp, EverySelectedSectionIsPresentOnceAndFitsTheScreen) {
     for (const HelpCase& hc : help_cases) {
         SCOPED_TRACE(hc.file);
@@ -167,10 +212,10 @@ TEST(ShippedHelp, F1ShowsTheSectionOfWhereTheUserIs) {
         {"negative filter pack entry", negaexp::main, Script().key(UP).key(ENTER).key(F1).snap(),
          "cyan, each 000 to 199"},
         {"cast menu", negaexp::main,
-         Script().key(UP).key(ENTER).keys("010").key(ENTER).key(ENTER).key(F9).key(F1).snap(),
+         Script().key(UP).key(ENTER).keys("010").key(ENTER, 3).key(F9).key(F1).snap(),
          "CAST - WHAT THE TEST PRINT IS TOO MUCH OF"},
         {"amount menu", negaexp::main,
-         Script().key(UP).key(ENTER).keys("010").key(ENTER).key(ENTER).key(F9).key(ENTER).key(F1).snap(),
+         Script().key(UP).key(ENTER).keys("010").key(ENTER, 3).key(F9).key(ENTER).key(F1).snap(),
          "AMOUNT OF THE CORRECTION"},
         {"main menu", tvl2::main, Script().key(F1).snap(), " TORVELA MAIN MENU "},
         {"parameter file editor", tvl2::main, Script().key(DOWN, 3).key(ENTER).key(F1).snap(),

@@ -35,16 +35,29 @@ bool shows_end_of_buffer(const Screen& s) { return s.text(51, 19, 15) == " End o
 TEST(EditorFile, LinesOf69CharactersWithLineEndsLoadAsLinesAndSaveWithout) {
     std::string file;
     for (char c : {'a', 'b', 'c'}) file += std::string(69, c) + "\n";
-    Edit e = edit(file, Script());
+    Edit e = edit(file, Script().key(DOWN, 2).keys("X"));
     EXPECT_EQ(shown_line(e.editor(), 0), std::string(69, 'a') + " ");
-    EXPECT_EQ(shown_line(e.editor(), 2), std::string(69, 'c') + " ");
+    EXPECT_EQ(shown_line(e.editor(), 2), "X" + std::string(68, 'c') + " ");
     EXPECT_EQ(shown_line(e.editor(), 3), rec(""));
-    EXPECT_EQ(e.saved, rec(std::string(69, 'a')) + rec(std::string(69, 'b')) + rec(std::string(69, 'c')));
+    EXPECT_EQ(e.saved,
+              rec(std::string(69, 'a')) + rec(std::string(69, 'b')) + rec("X" + std::string(68, 'c')));
 }
 
 TEST(EditorFile, ShortLinesEndingInLineFeedsLoseTheLineFeed) {
-    Edit e = edit("abc\nde\r\n\nlast", Script());
-    EXPECT_EQ(e.saved, records({"abc", "de", "", "last"}));
+    Edit e = edit("abc\nde\r\n\nlast", Script().keys("X"));
+    EXPECT_EQ(e.saved, records({"Xbc", "de", "", "last"}));
+}
+
+// Leaving without a change writes nothing: the file keeps its own form, and
+// a save that another program made meanwhile stays.
+TEST(EditorFile, LeavingWithoutAChangeWritesNothing) {
+    const std::string file = "abc\nde\r\n\nlast";
+    for (const Script& keys :
+         {Script(), Script().keys("X").key(LEFT).keys("a"), Script().key(PGDN).key(DOWN)}) {
+        Edit e = edit(file, keys);
+        EXPECT_EQ(e.saved, file);
+        EXPECT_EQ(e.run.r.status, 0);
+    }
 }
 
 struct SaveCase {
@@ -57,20 +70,21 @@ void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorSave : public ::testing::TestWithParam<SaveCase> {};
 
+// One character typed at the start makes the change that is saved.
 TEST_P(EditorSave, WritesTheLinesUpToTheLastOneWithText) {
-    Edit e = edit(GetParam().file, Script());
+    Edit e = edit(GetParam().file, Script().keys("X"));
     EXPECT_EQ(e.saved, GetParam().saved);
     EXPECT_EQ(e.run.r.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, EditorSave,
-                         ::testing::Values(SaveCase{"EmptyFileBecomesOneBlankRecord", "", rec("")},
-                                           SaveCase{"TrailingBlankLinesDropped",
-                                                    records({"A", "", "B", "", ""}), records({"A", "", "B"})},
-                                           SaveCase{"LeadingBlankLinesKept", records({"", "", "C"}),
-                                                    records({"", "", "C"})},
-                                           SaveCase{"FullRecordsUnchanged", numbered(30), numbered(30)}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, EditorSave,
+    ::testing::Values(SaveCase{"EmptyFileBecomesOneRecord", "", rec("X")},
+                      SaveCase{"TrailingBlankLinesDropped", records({"A", "", "B", "", ""}),
+                               records({"X", "", "B"})},
+                      SaveCase{"LeadingBlankLinesKept", records({"", "", "C"}), records({"X", "", "C"})},
+                      SaveCase{"FullRecordsUnchanged", numbered(30), "X" + numbered(30).substr(1)}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EditorFile, RecordsBeyondTheBufferAreWrittenBackAfterTheEditedLines) {
     std::string file = numbered(605) + "tail without end";
@@ -83,7 +97,8 @@ TEST(EditorFile, RecordsBeyondTheBufferAreWrittenBackAfterTheEditedLines) {
 
 TEST(EditorFile, RecordsBeyondTheBufferKeepTheirPlaceAfterBlankLines) {
     std::string file = numbered(598) + rec("") + rec("") + rec("R601") + "R602";
-    Edit e = edit(file, Script());
+    Edit e = edit(file, Script().keys("X"));
+    file[0] = 'X';
     EXPECT_EQ(e.saved, file);
 }
 

@@ -226,15 +226,27 @@ struct TypingCase {
 TEST(Typing, OneFieldTable) {
     std::vector<int> enter = {ENTER};
     TypingCase cases[] = {
-        {"Z 1 2 Enter", {"___.__", 'Z', "     "}, 1, {'1', '2', ENTER}, "00012", ENTER},
+        {"Z 1 2 Enter is twelve", {"___.__", 'Z', "     "}, 1, {'1', '2', ENTER}, "01200", ENTER},
         {"a keeps 0042", {"______", 'a', "0042  "}, 1, {ENTER}, "0042  ", ENTER},
         {"L justifies 0042", {"______", 'L', "0042  "}, 1, {ENTER}, "    42", ENTER},
         {"l keeps case", {"____", 'l', "    "}, 1, {'a', 'B', ENTER}, "  aB", ENTER},
         {"A upper case", {"____", 'A', "    "}, 1, {'a', 'b', '-', ENTER}, "AB- ", ENTER},
         {"L upper case, refuses '-'", {"____", 'L', "    "}, 1, {'a', '-', 'b', ENTER}, "  AB", ENTER},
-        {"Z refuses letters", {"___", 'Z', "   "}, 1, {'x', '4', ENTER}, "004", ENTER},
+        {"Z refuses letters and holds the digits after",
+         {"___", 'Z', "   "},
+         1,
+         {'x', '4', ENTER},
+         "   ",
+         ENTER},
+        {"Z after a refusal, Backspace lets typing on",
+         {"___", 'Z', "   "},
+         1,
+         {'x', BS, '4', ENTER},
+         "004",
+         ENTER},
         {"N right-justifies", {"___", 'N', "   "}, 1, {'4', ENTER}, "  4", ENTER},
-        {"Esc leaves it unaligned", {"___.__", 'Z', "     "}, 1, {'1', '2', ESC}, "12   ", ESC},
+        {"Esc leaves it unaligned", {"____", 'N', "    "}, 1, {'1', '2', ESC}, "12  ", ESC},
+        {"Esc keeps a typed number whole", {"___.__", 'Z', "     "}, 1, {'1', '2', ESC}, "01200", ESC},
         {"Backspace deletes, del 1", {"____", 'a', "    "}, 1, {'a', 'b', BS, ENTER}, "a  ~", ENTER},
         {"Backspace only moves, del 0", {"____", 'a', "    "}, 0, {'a', 'b', BS, 'x', ENTER}, "ax  ", ENTER},
         {"Del removes, del 1", {"____", 'a', "abcd"}, 1, {DEL, ENTER}, "bcd~", ENTER},
@@ -295,9 +307,9 @@ TEST(Typing, ZeroFilledValueShownThroughTheMask) {
     EXPECT_EQ(during.s.cur_y, 7);
     EXPECT_EQ(during.attr(16, 7), 0x70);  // accent while edited
     auto after = o.run.final_screen();
-    EXPECT_EQ(after.text(16, 7, 6), "001.23");
+    EXPECT_EQ(after.text(16, 7, 6), "123.00");
     EXPECT_EQ(after.attr(16, 7), 0x0F);  // normal again once left
-    EXPECT_EQ(o.values[0], "00123");
+    EXPECT_EQ(o.values[0], "12300");
 }
 
 TEST(Typing, RefusedCharactersShowAMessageUntilTheNextKey) {
@@ -305,20 +317,28 @@ TEST(Typing, RefusedCharactersShowAMessageUntilTheNextKey) {
         int type;
         int key;
         const char* msg;
+        bool held;  // the characters after it wait for a cursor key
     } cases[] = {
-        {'Z', 'x', "Numbers only"},
-        {'N', '.', "Numbers only"},
-        {'L', '-', "Alphanumeric only"},
-        {'l', ' ', "Alphanumeric only"},
+        {'Z', 'x', "Numbers only", true},
+        {'N', '.', "Numbers only", false},
+        {'L', '-', "Alphanumeric only", false},
+        {'l', ' ', "Alphanumeric only", false},
     };
     for (auto& c : cases) {
         Dialog d;
         d.fields = {{"____", c.type, "    "}};
         auto o = run_case(d, Script().key(c.key).snap().key('1').snap().key(ESC));
-        EXPECT_EQ(o.run.screen(0).text(51, 19, static_cast<int>(strlen(c.msg))), c.msg) << c.msg;
-        EXPECT_NE(o.run.screen(1).text(51, 19, static_cast<int>(strlen(c.msg))), c.msg) << c.msg;
-        EXPECT_EQ(o.run.r.bells, 1) << c.msg;
-        EXPECT_EQ(o.values[0], "1   ") << c.msg;
+        int len = static_cast<int>(strlen(c.msg));
+        EXPECT_EQ(o.run.screen(0).text(51, 19, len), c.msg) << c.msg;
+        if (c.held) {
+            EXPECT_EQ(o.run.screen(1).text(51, 19, len), c.msg) << c.msg;
+            EXPECT_EQ(o.run.r.bells, 2) << c.msg;
+            EXPECT_EQ(o.values[0], "    ") << c.msg;
+        } else {
+            EXPECT_NE(o.run.screen(1).text(51, 19, len), c.msg) << c.msg;
+            EXPECT_EQ(o.run.r.bells, 1) << c.msg;
+            EXPECT_EQ(o.values[0], "1   ") << c.msg;
+        }
     }
 }
 
@@ -400,11 +420,12 @@ TEST(Movement, FiveDigitsLeaveTheFieldWithoutEnter) {
     d.fields = {{"___.__", 'Z', "     "}, {"___.__", 'Z', "     "}};
     auto o = run_case(d, keys({'1', '2', '3', '4', '5', '6', ESC}));
     EXPECT_EQ(o.values[0], "12345");
-    EXPECT_EQ(o.values[1], "6    ");
+    EXPECT_EQ(o.values[1], "00600");  // Esc keeps "6" the whole number 6
     // One field: back to its own start.
     d.fields = {{"___.__", 'Z', "     "}};
+    // Back in the field by itself, the next digit starts a new number.
     o = run_case(d, keys({'1', '2', '3', '4', '5', '6', ESC}));
-    EXPECT_EQ(o.values[0], "62345");
+    EXPECT_EQ(o.values[0], "00600");
     EXPECT_EQ(o.visits, "1");
 }
 

@@ -438,7 +438,8 @@ TEST_P(Sizes, OnlyEnterAndF2CloseASizeDialog) {
 
 TEST_P(Sizes, LettersAreRefusedByTheField) {
     Form f;
-    f.open(form::MAG).keys("x").snap().keys("00400").key(ENTER).snap();
+    // The digits after the letter are held off until Backspace.
+    f.open(form::MAG).keys("x").snap().keys("004").key(BS).keys("00400").key(ENTER).snap();
     harness::Run r = run(GetParam(), f);
     EXPECT_TRUE(form::on_screen(r.screen(0), "Numbers only"));
     EXPECT_EQ(shown(GetParam(), r.screen(1), 14), "4.00");

@@ -44,8 +44,12 @@ TEST_P(Report, RightAfterStartUp) {
             m.blank_report_values + rep::file_line(m.ext) + rep::times_box(nullptr) +
             cp437(m.blank_report_tail) + rep::END;
         EXPECT_EQ(run.r.printer, expected);
-        // printing changes nothing on the screen
-        EXPECT_TRUE(same_cells(run.screen(0), run.screen(1)));
+        // printing changes nothing on the screen but the line that says where it went
+        for (int y = 0; y < 25; ++y) {
+            if (y == 20) continue;
+            EXPECT_EQ(run.screen(0).row(y), run.screen(1).row(y)) << y;
+        }
+        EXPECT_EQ(run.screen(1).text(2, 20, 33), "Report written to /work/TVL2.PRN ");
         EXPECT_TRUE(run.r.ran_out);
     }
 }

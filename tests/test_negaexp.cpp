@@ -27,11 +27,10 @@ std::string time_shown(const Screen& sc) {
     return v;
 }
 
-// The filter dialog with three-digit values typed in turn, Enter on cyan.
+// The filter dialog with each value typed and confirmed with Enter (an empty
+// value keeps the field's own).
 Form& pack(Form& f, const std::string& y, const std::string& m, const std::string& c) {
-    f.open(form::LAST).keys(y).keys(m).keys(c);
-    if (c.size() == 3) f.key(UP);  // three digits in cyan moved on to yellow
-    f.key(ENTER);
+    f.open(form::LAST).keys(y).key(ENTER).keys(m).key(ENTER).keys(c).key(ENTER);
     return f;
 }
 // F9, the cast's line 1..6 and the amount's line 1..4.
@@ -208,7 +207,8 @@ TEST(NegaexpPack, OneNinetyNineIsTakenTwoHundredIsRefusedAndTheDialogRunsAgain) 
     f.time("01000");
     pack(f, "199", "200", "000").snap();
     // The dialog is still open with what was typed: magenta corrected.
-    f.key(DOWN).keys("020").key(ENTER).snap();
+    // The first Enter confirms magenta, the second ends the dialog on cyan.
+    f.key(DOWN).keys("020").key(ENTER, 2).snap();
     harness::Run r = run(f, dir);
     const Screen refused = r.screen(0);
     EXPECT_TRUE(form::on_screen(refused, "Filter values are 0 to 199")) << refused.dump();

@@ -150,3 +150,27 @@ TEST(Options, AnOutputThatCannotBeWrittenIsAFailure) {
 }
 
 }  // namespace
+
+// An option whose value may be left out: --log, --log PREFIX, --log=PREFIX;
+// a following option is not taken for its value.
+TEST(Options, AnOptionalValueIsTakenWhenGivenAndLeftOutOtherwise) {
+    static const Option log_options[] = {{"--log", "[PREFIX]", "write the log", csv_run}};
+    const ProgramInfo info{"demo", "A program to test the options with.", log_options};
+    struct Case {
+        std::vector<const char*> args;
+        int status;
+        const char* value;  // what the option got, "" when it did not run (its status: 7)
+    };
+    const Case cases[] = {
+        {{"--log"}, 7, "(null)"}, {{"--log", "ROLL"}, 7, "ROLL"}, {{"--log=ROLL 7"}, 7, "ROLL 7"},
+        {{"--log="}, 7, ""},      {{"--log", "--bogus"}, 2, ""},  {{"--log", "A", "B"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        csv_value.clear();
+        Outcome o = run(c.args, info);
+        EXPECT_EQ(o.status, c.status) << c.args.size() << " " << c.args[0];
+        EXPECT_EQ(csv_value, c.value) << c.args[0];
+    }
+    Outcome help = run({"--help"}, info);
+    EXPECT_NE(help.out.find("\n  --log [PREFIX]  write the log\n"), std::string::npos) << help.out;
+}

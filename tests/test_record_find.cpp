@@ -302,8 +302,8 @@ CsvRun csv(const ModuleDesc& desc, const std::string& path) {
 }
 
 const std::string BW_HEAD =
-    "identifier,date,time (s),lens opening (f-number),negative size (in),projection size (in),"
-    "magnification,paper,grade,speed\r\n";
+    "identifier,date,date (ISO 8601),time (s),lens opening (f-number),negative size (in),"
+    "projection size (in),magnification,paper,grade,speed\r\n";
 
 TEST(Csv, QuotesCommasAndCodePage437ByteForByte) {
     TempDir dir;
@@ -322,10 +322,10 @@ TEST(Csv, QuotesCommasAndCodePage437ByteForByte) {
     CsvRun r = csv(grayexp::desc, dir.file("ROLL.BWN"));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, BW_HEAD +
-                         "\"FRAME \"\"3\"\"\",08 APR 1993,12.50,5.6,1.50,8.00,5.33,"
-                         "\"ILFORD MG, RC (SPEED 200)\",GRADE 2,200\r\n"
+                         "\"FRAME \"\"3\"\"\",08 APR 1993,1993-04-08,12.50,5.6,1.50,8.00,5.33,"
+                         "\"ILFORD MG, RC\",GRADE 2,200\r\n"
                          "CAF\xC3\xA9 \xC2\xA3"
-                         "5,08 APR 1993,,22.0,,,,,,\r\n");
+                         "5,08 APR 1993,1993-04-08,,22.0,,,,,,\r\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -339,14 +339,14 @@ TEST(Csv, ColourModulesWriteTheirFilterValues) {
     dir.write("S.COS", fix::cos(c));
     dir.write("N.CNG", fix::cos(c).substr(0, 76) + fix::f32(150) + fix::f32(20) + fix::f32(7));
     const std::string common =
-        "identifier,date,time (s),lens opening (f-number),negative size (in),projection size "
-        "(in),magnification";
+        "identifier,date,date (ISO 8601),time (s),lens opening (f-number),negative size (in),"
+        "projection size (in),magnification";
     CsvRun s = csv(slidexp::desc, dir.file("S.COS"));
-    EXPECT_EQ(
-        s.out,
-        common + ",yellow,cyan,magenta,red,green,blue\r\nX1,01 JAN 1990,12.50,8.0,,,,10,20,30,0,5,0\r\n");
+    EXPECT_EQ(s.out, common +
+                         ",yellow,cyan,magenta,red,green,blue\r\nX1,01 JAN "
+                         "1990,1990-01-01,12.50,8.0,,,,10,20,30,0,5,0\r\n");
     CsvRun n = csv(negaexp::desc, dir.file("N.CNG"));
-    EXPECT_EQ(n.out, common + ",yellow,magenta,cyan\r\nX1,01 JAN 1990,12.50,8.0,,,,150,20,7\r\n");
+    EXPECT_EQ(n.out, common + ",yellow,magenta,cyan\r\nX1,01 JAN 1990,1990-01-01,12.50,8.0,,,,150,20,7\r\n");
 }
 
 TEST(Csv, TrailingPieceIsReportedAndTheWholeRecordsWritten) {
@@ -357,7 +357,7 @@ TEST(Csv, TrailingPieceIsReportedAndTheWholeRecordsWritten) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(
         r.out,
-        BW_HEAD + "A1,08 APR 1993,10.00,5.6,1.50,8.00,5.33,ILFORD MULTIGRADE IV (SPEED 200),GRADE 2,200\r\n");
+        BW_HEAD + "A1,08 APR 1993,1993-04-08,10.00,5.6,1.50,8.00,5.33,ILFORD MULTIGRADE IV,GRADE 2,200\r\n");
     EXPECT_EQ(r.err, path + ": 50 bytes after the last whole record ignored\n");
 }
 
@@ -384,3 +384,30 @@ TEST(Csv, FileThatCannotBeReadIsOneLineAndStatusOne) {
 }
 
 }  // namespace
+
+// The date column after the record's own text: its ISO 8601 form, empty
+// for a text that is no date of the calendar.
+TEST(Csv, TheDateTextAgainInIso8601) {
+    struct Case {
+        const char* text;
+        const char* iso;
+    };
+    const Case cases[] = {
+        {"25 DEC 2026", "2026-12-25"}, {"01 jan 1990", "1990-01-01"},
+        {"29 FEB 2024", "2024-02-29"}, {"29 FEB 2023", ""},
+        {"29 FEB 1900", ""},           {"29 FEB 2000", "2000-02-29"},
+        {"31 APR 1993", ""},           {"00 MAY 1993", ""},
+        {"12 XYZ 1993", ""},           {"", ""},
+        {"8 APR 1993X", ""},           {" 8 APR 1993", "1993-04-08"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fix::Bw b = rec("D", 10);
+        b.date = c.text;
+        dir.write("ROLL.BWN", fix::bwn(b));
+        CsvRun r = csv(grayexp::desc, dir.file("ROLL.BWN"));
+        std::string line = r.out.substr(BW_HEAD.size());
+        EXPECT_EQ(line.rfind("D," + std::string(c.text) + "," + c.iso + ",10.00,", 0), 0u)
+            << c.text << ": " << line;
+    }
+}

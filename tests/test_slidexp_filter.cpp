@@ -124,9 +124,10 @@ TEST(FilterPack, F1ShowsTheFilterSectionOnEveryField) {
 
 TEST(FilterPack, FirstPackIsStoredWithoutMovingTheTime) {
     Form f;
-    // Magenta 30 moves on to cyan, Down to yellow, 20 to red, then Enter
-    // through green to blue, where it ends the dialog.
-    f.time("01000").open(form::LAST).keys("30").key(DOWN).keys("20").key(ENTER, 3).snap();
+    // Magenta 30 moves on to cyan, Down to yellow, 20 to red; the first
+    // Enter there confirms yellow, then Enter goes through green to blue,
+    // where it ends the dialog.
+    f.time("01000").open(form::LAST).keys("30").key(DOWN).keys("20").key(ENTER, 4).snap();
     harness::Run r = run(f);
     const Screen sc = r.screen(0);
     EXPECT_EQ(sc.row(9).find("Filter Pack Entry"), std::string::npos) << sc.dump();
@@ -242,10 +243,13 @@ TEST(FilterPack, F2ChangesNothingAndTheDialogOpensWithThePack) {
 
 TEST(FilterPack, LettersShowNumbersOnly) {
     Form f;
-    f.open(form::LAST).keys("x").snap().keys("25").key(ESC).snap();
+    // The digits right after the letter are held off; after Backspace they go in.
+    f.open(form::LAST).keys("x").snap().keys("25").snap().key(BS).keys("25").key(ESC).snap();
     harness::Run r = run(f);
     EXPECT_TRUE(form::on_screen(r.screen(0), "Numbers only")) << r.screen(0).dump();
-    EXPECT_EQ(pack_value(r.screen(1), MAGENTA), "25");
+    EXPECT_TRUE(form::on_screen(r.screen(1), "Numbers only")) << r.screen(1).dump();
+    EXPECT_EQ(field_value(r.screen(1), MAGENTA), "00");
+    EXPECT_EQ(pack_value(r.screen(2), MAGENTA), "25");
 }
 
 TEST(FilterPack, TimeOffTheScaleKeepsTheOldPack) {

@@ -124,12 +124,12 @@ TEST(DecimalPoint, WorksInTheOtherNumericDialogs) {
     EXPECT_EQ(mag_shown(sc), "8.00");
 }
 
-TEST(DecimalPoint, AfterMoreThanThreeDigitsIsRefusedAsBefore) {
+TEST(DecimalPoint, AfterMoreThanThreeDigitsIsRefusedAndTheOldTimeStays) {
     Form f;
-    f.open(form::TIME).keys("1234").key('.').snap().keys("5").key(ENTER).snap();
+    f.time("02841").open(form::TIME).keys("1234").key('.').snap().keys("5").key(ENTER).snap();
     harness::Run r = run_gray(f);
     EXPECT_TRUE(form::on_screen(r.screen(0), "Numbers only")) << r.screen(0).dump();
-    EXPECT_EQ(time_shown(r.final_screen()), "123.45");
+    EXPECT_EQ(time_shown(r.final_screen()), "28.41");
 }
 
 TEST(StopSteps, PlusAndMinusMoveByAThirdAndTheTimesFollow) {

@@ -141,6 +141,29 @@ TEST_F(WorkDir, AParameterFileInTheSuiteDirectoryIsNeverOverwritten) {
     EXPECT_EQ(dir.read("home/torvela/tvl2.txt"), shipped);
 }
 
+// What is there already under the name is looked at: a FIFO or a device is
+// no parameter file, is told, and is left as it is (the programs then refuse
+// it with their error instead of waiting on it).
+TEST_F(WorkDir, SeedingTellsASpecialFileInTheSuiteDirectoryAndKeepsIt) {
+    ASSERT_EQ(mkdir(dir.file("home/torvela").c_str(), 0755), 0);
+    const std::string fifo = dir.file("home/torvela/tvl2.txt");
+    for (bool link : {false, true}) {
+        if (link)
+            ASSERT_EQ(symlink("/dev/zero", fifo.c_str()), 0);
+        else
+            ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+        ASSERT_EQ(chdir(dir.file("start").c_str()), 0);
+        std::string said;
+        EXPECT_TRUE(enter(said)) << link;
+        EXPECT_EQ(cwd(), real("home/torvela")) << link;
+        EXPECT_NE(said.find("tvl2.txt is there but is no regular file"), std::string::npos) << said;
+        struct stat st;
+        ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+        EXPECT_EQ(link ? S_ISLNK(st.st_mode) : S_ISFIFO(st.st_mode), true) << "replaced";
+        std::filesystem::remove(fifo);
+    }
+}
+
 TEST_F(WorkDir, TorvelaHomeIsTheSuiteDirectoryAndIsMadeWithItsParents) {
     setenv("TORVELA_HOME", dir.file("dark/room/suite").c_str(), 1);
     std::string said;

@@ -60,7 +60,15 @@ bool seed_param_file(std::string& why) {
     }
     if (out >= 0 && close(out) != 0 && failure == 0) failure = errno;
     (void)close(in);
-    if (failure == 0 || failure == EEXIST) return true;
+    if (failure == 0) return true;
+    if (failure == EEXIST) {
+        // Kept only when it is a file: a FIFO or device there is told, and
+        // the programs then refuse it instead of waiting on it.
+        struct stat st;
+        if (stat(param_file, &st) == 0 && S_ISREG(st.st_mode)) return true;
+        why = "tvl2.txt is there but is no regular file";
+        return false;
+    }
     why = std::string("cannot write tvl2.txt: ") + std::strerror(failure);
     if (out >= 0) (void)unlink(param_file);
     return false;
@@ -105,6 +113,8 @@ std::string suite_dir() {
     if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir == "/" ? "/torvela" : dir + "/torvela";
 }
+
+std::string work_dir() { return holds_param_file() ? "." : suite_dir(); }
 
 bool enter_work_dir(const char* program, FILE* err) {
     if (holds_param_file()) return true;

@@ -17,6 +17,10 @@ std::string suite_dir();
 // a session without HOME is a local one.
 std::string passwd_home(unsigned uid, const char* path = "/etc/passwd");
 
+// The directory a program started here would work in, without making it:
+// "." when it holds the parameter file, else suite_dir().
+std::string work_dir();
+
 // Enters the working directory. A directory that cannot be made or entered is
 // told in one line on err ("program: ..."), and the result is false; a shipped
 // parameter file that cannot be put in place is told, and the program goes on.

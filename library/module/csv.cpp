@@ -1,12 +1,14 @@
 // The records of a file as CSV for a spreadsheet or a notebook: RFC 4180
 // (CRLF line ends, a field with a comma or a quote in quotes, quotes doubled),
 // UTF-8, one header line, one line per whole record.
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "module/csv.h"
 #include "module/module.h"
+#include "records/paper_name.h"
 #include "records/recfile.h"
 
 namespace {
@@ -46,6 +48,36 @@ void add_number(Export& x, double v) {
     x.line += num;
 }
 
+// The record's date text ("08 APR 1993") in ISO 8601, "1993-04-08"; empty
+// when it is no date.
+void add_iso_date(Export& x, const unsigned char* p, int width) {
+    static const char* const months[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    char text[16] = {};
+    for (int k = 0; k < width - 1 && k < 15 && p[k]; ++k) text[k] = static_cast<char>(std::toupper(p[k]));
+    // "DD MON YYYY", the day's tens may be a blank or left out.
+    const char* at = text;
+    if (*at == ' ') ++at;
+    int day = 0, digits = 0;
+    for (; digits < 2 && std::isdigit(static_cast<unsigned char>(*at)); ++digits)
+        day = day * 10 + (*at++ - '0');
+    if (digits == 0 || *at++ != ' ') return;
+    int m = 0;
+    while (m < 12 && std::strncmp(at, months[m], 3) != 0) ++m;
+    if (m == 12 || at[3] != ' ') return;
+    at += 4;
+    int year = 0;
+    for (digits = 0; digits < 4 && std::isdigit(static_cast<unsigned char>(*at)); ++digits)
+        year = year * 10 + (*at++ - '0');
+    if (digits != 4 || *at != '\0' || year < 1) return;
+    static const int length[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day < 1 || day > length[m] + (m == 1 && leap ? 1 : 0)) return;
+    char iso[48];
+    (void)std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, m + 1, day);
+    x.line += iso;
+}
+
 bool add_record(const unsigned char* rec, long /*index*/, void* ctx) {
     auto& x = *static_cast<Export*>(ctx);
     if (!x.head_done) {
@@ -58,6 +90,8 @@ bool add_record(const unsigned char* rec, long /*index*/, void* ctx) {
     add_text(x, rec, REC_ID_BYTES);
     x.line += ',';
     add_text(x, rec + 30, 12);
+    x.line += ',';
+    add_iso_date(x, rec + 30, 12);
     x.line += ',';
     add_number(x, d.time);
     x.line += ',';
@@ -74,7 +108,8 @@ bool add_record(const unsigned char* rec, long /*index*/, void* ctx) {
         const unsigned char* p = rec + c.offset;
         x.line += ',';
         if (c.kind == COLUMN_TEXT) {
-            add_text(x, p, c.width);
+            // As the menu shows it: no bracketed description, no blanks behind.
+            add_text(x, p, bracket_cut(p, c.width) + 1);
         } else if (c.kind == COLUMN_INT16) {
             int v = get_i16(p);
             if (v != 0) {
@@ -97,7 +132,8 @@ bool add_record(const unsigned char* rec, long /*index*/, void* ctx) {
 int records_csv(const ModuleDesc& desc, const char* path, Utf8Of utf8, FILE* out, FILE* err) {
     Export x{&desc, utf8, out, {}, false, {}};
     x.head =
-        "identifier,date,time (s),lens opening (f-number),negative size (in),projection size (in),"
+        "identifier,date,date (ISO 8601),time (s),lens opening (f-number),negative size (in),projection size "
+        "(in),"
         "magnification";
     for (int k = 0; k < desc.column_count; ++k) x.head += std::string(",") + desc.columns[k].name;
     x.head += "\r\n";

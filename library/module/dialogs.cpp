@@ -6,18 +6,32 @@
 #include <cstdio>
 #include <cstring>
 
+#include "module/find.h"
 #include "module/form.h"
 #include "module/module.h"
+#include "module/next_id.h"
 #include "module/popup.h"
 #include "module/services.h"
+#include "module/units.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
+#include "window/services.h"
 #include "window/thelp.h"
 #include "window/twindow.h"
 
 static testprint& rec() { return *mod.desc->record; }
 
 static bool mag_usable(double m) { return m >= 2.0 && m <= 70.0; }
+
+// F4 NEXT: the identifier of the last save with its number one up, taken
+// at once. False (nothing changes) without an earlier save with a number.
+static bool next_frame() {
+    char next[30];
+    if (!next_identifier(last_id, 20, next, sizeof next)) return false;
+    std::memset(mod.ret_neg_iden, 0, 30);
+    std::memcpy(mod.ret_neg_iden, next, std::strlen(next));
+    return true;
+}
 
 void entry_id() {
     dialog_keys(2, false);
@@ -28,13 +42,24 @@ void entry_id() {
         return;
     }
     int* sha = show_dialog(wnd);
+    const int* cols = mod.desc ? mod.desc->fkey_cols : nullptr;
+    WINDOW* next_box = cols && cols[3] >= 0 ? fkey_box(cols[3], 4, " NEXT", module_mono()) : nullptr;
     std::memset(mod.ret_neg_iden, 0, 30);  // the field always opens empty
     wprompt(wnd, 1, 0, " Negative I.D.:");
     FIELD* fld = establish_field(wnd, 17, 0, msk_id, mod.ret_neg_iden, 'a');
     if (fld) field_window(fld, "negid   ", 1, 1);
     set_help("negid   ", 1, 1);
     set_cursor_type(CURSOR_NORMAL);
-    mod.c = data_entry(wnd, 1, 1);
+    for (;;) {
+        mod.c = data_entry(wnd, 1, 1);
+        if (mod.c != F4) break;
+        if (next_frame()) {
+            field_tally(wnd);
+            mod.c = ENTER;
+            break;
+        }
+    }
+    if (next_box) delete_window(next_box);
     close_dialog(wnd, sha);
     dialog_keys(3, false);
     if (mod.c != F2) {
@@ -125,10 +150,10 @@ static long run_size(WINDOW* wnd, int* sha, const char* buf) {
 void entry_neg_size() {
     int* sha = nullptr;
     WINDOW* wnd = open_number(23, 34, " Negative Size Entry ", " Negative Short Side:", 23, mod.neg_size,
-                              rec().ns, "ngsi    ", &sha);
+                              size_shown(rec().ns), size_help("ngsi    ", "ngsicm  "), &sha);
     if (!wnd) return;
     long v = run_size(wnd, sha, mod.neg_size);
-    double n = v / 100.0;
+    double n = size_taken(v / 100.0);
     mod.new_ns = n;
     if (mod.c != F2 && v != 0) {
         if (rec().ps == 0) {
@@ -151,16 +176,16 @@ void entry_neg_size() {
             }
         }
     }
-    if (rec().ns != 0) rewrite_number(mod.wnd_main, ROW_NS, rec().ns);
+    if (rec().ns != 0) rewrite_number(mod.wnd_main, ROW_NS, size_shown(rec().ns));
 }
 
 void entry_proj_size() {
     int* sha = nullptr;
     WINDOW* wnd = open_number(23, 34, " Projection Size Entry ", " Projection Short Side:", 25, mod.proj_size,
-                              rec().ps, "prsi    ", &sha);
+                              size_shown(rec().ps), size_help("prsi    ", "prsicm  "), &sha);
     if (!wnd) return;
     long v = run_size(wnd, sha, mod.proj_size);
-    double p = v / 100.0;
+    double p = size_taken(v / 100.0);
     mod.new_ps = p;
     if (mod.c != F2 && v != 0) {
         if (rec().ns == 0) {
@@ -182,7 +207,7 @@ void entry_proj_size() {
             }
         }
     }
-    if (rec().ps != 0) rewrite_number(mod.wnd_main, ROW_PS, rec().ps);
+    if (rec().ps != 0) rewrite_number(mod.wnd_main, ROW_PS, size_shown(rec().ps));
 }
 
 void entry_mag() {
@@ -199,13 +224,13 @@ void entry_mag() {
         } else if (rec().mag == 0) {
             if (rec().ns != 0) {
                 rec().ps = mm * rec().ns;
-                rewrite_number(mod.wnd_main, ROW_PS, rec().ps);
+                rewrite_number(mod.wnd_main, ROW_PS, size_shown(rec().ps));
             }
             rec().mag = mm;
         } else if (module_move_mag() == 0) {
             if (rec().ns != 0) {
                 rec().ps = mm * rec().ns;
-                rewrite_number(mod.wnd_main, ROW_PS, rec().ps);
+                rewrite_number(mod.wnd_main, ROW_PS, size_shown(rec().ps));
             }
             rec().mag = mm;
             if (rec().time != 0) module_times();

@@ -4,7 +4,7 @@
 #include "window/ibmpc.h"
 #include "window/services.h"
 
-int module_error(int n, const char* ownhelp, bool mono) {
+int module_error(int n, const char* ownhelp, bool mono, const char* detail) {
     static const char* const messages[9] = {
         "Exposure Time Entry Not Within Usable Range. [ENTER] to Try Again.",
         "Printer Not Ready. [ENTER] to Try Again.",
@@ -20,5 +20,5 @@ int module_error(int n, const char* ownhelp, bool mono) {
                                           "err6    ", "err7    ", "err8    ", "err9    "};
     if (n < 1 || n > 9) return 0;
     return error_window(messages[n - 1], topics[n - 1], 17, true, ENTER, "bwerr.hlp", ownhelp, mono,
-                        n == 2 ? F2 : 0);
+                        n == 2 ? F2 : 0, detail);
 }

@@ -7,4 +7,5 @@
 // Error 2 (printer not ready) also closes with F2, which gives up the report:
 // a printer that never becomes ready must not hold the user and the record.
 // Returns the key that closed the window (0 when none was shown).
-int module_error(int n, const char* ownhelp, bool mono);
+// A detail (the system's reason) is shown on a second line.
+int module_error(int n, const char* ownhelp, bool mono, const char* detail = nullptr);

@@ -3,13 +3,18 @@
 // record (F6).
 #include "module/files.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "module/file_dialog.h"
 #include "module/find.h"
 #include "module/form.h"
+#include "module/last_file.h"
+#include "module/logbook.h"
 #include "module/module.h"
 #include "module/services.h"
+#include "module/status.h"
+#include "module/units.h"
 #include "records/recfile.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
@@ -39,9 +44,9 @@ static void show_record() {
     clear_value(ROW_FSTOP, 6);
     wprintf(mod.wnd_main, "%s", stop[d.fs]);
     clear_value(ROW_NS, 6);
-    wprintf(mod.wnd_main, "%3.2f", d.ns);
+    wprintf(mod.wnd_main, "%3.2f", size_shown(d.ns));
     clear_value(ROW_PS, 6);
-    wprintf(mod.wnd_main, "%3.2f", d.ps);
+    wprintf(mod.wnd_main, "%3.2f", size_shown(d.ps));
     clear_value(ROW_MAG, 6);
     wprintf(mod.wnd_main, "%3.2f", d.mag);
     if (mod.desc->show_rest) mod.desc->show_rest();
@@ -71,6 +76,9 @@ void read_file() {
             tvl_error(err);
         } else {
             remember_file();
+            keep_last(desc.ext);
+            log_file_used(mod.total_file_name);
+            log_note_clear();
             decode_testprint(rec, *desc.record);
             desc.decode_rest(rec + TESTPRINT_BYTES);
             show_record();
@@ -79,6 +87,16 @@ void read_file() {
     }
     dialog_keys(3, false);
     mod.c = key == F2 ? F5 : key;
+}
+
+// "Saved R26-01 in ROLL26.BWN (record 12 of 12)", or "Replaced ...".
+static void say_saved(const char* id) {
+    if (last_save.kind == SAVE_NONE) return;  // the duplicate was kept
+    char line[160];
+    (void)std::snprintf(line, sizeof line, "%s %.30s in %s (record %ld of %ld)",
+                        last_save.kind == SAVE_REPLACED ? "Replaced" : "Saved", id, mod.total_file_name,
+                        last_save.index + 1, last_save.count);
+    module_status(line);
 }
 
 void save_file() {
@@ -101,10 +119,16 @@ void save_file() {
         char id[REC_ID_BYTES];
         get_text(id, REC_ID_BYTES, rec);
         int err = save_record_file(mod.total_file_name, id, rec, desc.record_size, module_mono());
-        if (err)
+        if (err) {
             tvl_error(err);
-        else
+        } else {
             remember_file();
+            if (last_save.kind != SAVE_NONE) (void)std::snprintf(last_id, sizeof last_id, "%s", id);
+            keep_last(desc.ext);
+            say_saved(id);
+            log_file_used(mod.total_file_name);
+            log_saved(rec, desc.record_size);
+        }
     }
     dialog_keys(3, false);
     mod.c = key == F2 ? F6 : key;

@@ -20,6 +20,7 @@
 long list_pick = -1;
 char last_path[31];
 char last_file[9];
+char last_id[30];
 
 static WINDOW* list_box;  // F3 LIST while a read dialog is open
 static WINDOW* last_box;  // F4 LAST while a file dialog is open

@@ -18,6 +18,8 @@ extern long list_pick;
 // After a successful read or save: its path and file name are what F4 recalls.
 void remember_file();
 // What F4 recalls: path as the path field holds it, and file name; empty
-// before the first read or save.
+// before the first read or save (of this run or an earlier one). last_id:
+// the identifier of the last save, which F4 NEXT counts on from.
 extern char last_path[31];
 extern char last_file[9];
+extern char last_id[30];

@@ -7,8 +7,10 @@
 
 #include "module/file_dialog.h"
 #include "module/list.h"
+#include "module/log_view.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "records/paper_name.h"
 #include "records/recfile.h"
 #include "window/entry.h"
 #include "window/ibmpc.h"
@@ -25,14 +27,6 @@ static void add_text(std::string& line, const unsigned char* p, int width, int n
     for (; k < width - 1 && k < n && p[k]; ++k)
         line += p[k] == '\n' || p[k] == '\t' ? ' ' : static_cast<char>(p[k]);
     line.append(static_cast<std::size_t>(n - k), ' ');
-}
-
-// A listed text stops before a bracket, as the main form shows the paper.
-static int bracket_cut(const unsigned char* p, int width) {
-    int n = 0;
-    while (n < width - 1 && p[n] && !(n > 0 && p[n] == '(')) ++n;
-    while (n > 0 && p[n - 1] == ' ') --n;
-    return n;
 }
 
 void list_line(const ModuleDesc& desc, const unsigned char* rec, char out[LIST_LINE + 1]) {
@@ -156,6 +150,10 @@ int record_list(const ModuleDesc& desc, const char* total_file_name, long* index
             break;
         case ESC:
         case F2: done = true; break;
+        case F5:
+            log_view(total_file_name, l.entries[static_cast<std::size_t>(cur)].id);
+            set_cursor_type(CURSOR_HIDDEN);
+            break;
         default:
             if (!typing) break;
             // A longer text may still fit the line it found; a first letter,

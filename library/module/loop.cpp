@@ -7,16 +7,32 @@
 #include "module/enlarger.h"
 #include "module/files.h"
 #include "module/form.h"
+#include "module/last_file.h"
+#include "module/logbook.h"
 #include "module/module.h"
+#include "module/note.h"
 #include "module/report.h"
 #include "module/services.h"
+#include "module/status.h"
 #include "module/strip.h"
 #include "module/timer.h"
+#include "module/units.h"
 #include "window/ibmpc.h"
 #include "window/program.h"
 #include "window/services.h"
 #include "window/thelp.h"
 #include "window/twindow.h"
+
+// The unit word of the size rows, "inches" in every module's labels, says
+// "cm" when the sizes are shown in centimetres.
+static void size_labels(WINDOW* wnd, const char* const* labels, int n) {
+    for (int k = 0; k < n; ++k) {
+        const char* at = std::strstr(labels[k], "inches");
+        if (!at || !wnd) continue;
+        wcursor(wnd, static_cast<int>(at - labels[k]), 2 + 2 * k);
+        wprintf(wnd, "%-6s", size_unit());
+    }
+}
 
 static void paint_main_screen(int** et_shadow) {
     const ModuleDesc& d = *mod.desc;
@@ -30,6 +46,7 @@ static void paint_main_screen(int** et_shadow) {
     function_key(1, 4, " BLANK");
     function_key(1, 7, " STRIP");
     form_labels(mod.wnd_main, d.labels, d.label_count);
+    if (sizes_in_cm()) size_labels(mod.wnd_main, d.labels, d.label_count);
     mod.wnd_ET = times_window(mono, et_shadow);
     if (d.open_windows) d.open_windows();
     if (mod.wnd_main) {
@@ -84,6 +101,8 @@ static void dispatch(int key) {
     case F10: focus_lamp(); break;
     case '+': stop_key(1); break;
     case '-': stop_key(-1); break;
+    case 'N':
+    case 'n': note_dialog(); break;
     case UP:
     case DOWN: move_marker(mod.wnd_main, &mod.pointer, key); break;
     default:
@@ -95,6 +114,7 @@ static void dispatch(int key) {
 int module_main(const ModuleDesc& desc) {
     module_setup(desc);
     enlarger_start(std::strcmp(desc.ext, ".BWN") != 0);
+    load_last(desc.ext);
     load_help(desc.help_file);
     int mode = 0;  // the adapter's mode: no printing module uses it
     detect_adapter(&mod.graphdriver, &mode);
@@ -109,6 +129,7 @@ int module_main(const ModuleDesc& desc) {
     do {
         set_help("bwval   ", 1, 1);
         mod.c = get_char();
+        module_status_clear();
         dispatch(mod.c);
     } while (mod.c != F2);
 
@@ -120,6 +141,7 @@ int module_main(const ModuleDesc& desc) {
     helpname[0] = '\0';
     clear_screen();
     if (desc.restore_cursor) set_cursor_type(CURSOR_NORMAL);
+    module_log_close();
     exec_program("TVL2.EXE");
     return 1;
 }

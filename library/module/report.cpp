@@ -1,23 +1,56 @@
 // The printed report (F3) and the blank screen (F4) of every printing module.
 #include "module/report.h"
 
+#include <cstdio>
+
+#include "module/logbook.h"
 #include "module/module.h"
+#include "module/note.h"
 #include "module/report_rows.h"
 #include "module/services.h"
+#include "module/status.h"
+#include "module/units.h"
 #include "window/ibmpc.h"
+#include "window/services.h"
 #include "window/twindow.h"
 
+// The line that says where the report went.
+static void say_where(const PrintOutcome& o) {
+    char line[200];
+    if (o.kind == PRINT_SPOOLER && o.text[0])
+        (void)std::snprintf(line, sizeof line, "Report sent to the printer (%s)", o.text);
+    else if (o.kind == PRINT_SPOOLER)
+        (void)std::snprintf(line, sizeof line, "Report sent to the printer");
+    else if (o.kind == PRINT_COMMAND)
+        (void)std::snprintf(line, sizeof line, "Report sent to |%s", o.text);
+    else
+        (void)std::snprintf(line, sizeof line, "Report written to %s", o.text);
+    module_status(line);
+}
+
+// A job the printer refused shows error 2 with its reason; Enter prints
+// again, F2 gives the report up.
 void print_values() {
     const ModuleDesc& desc = *mod.desc;
     const testprint& d = *desc.record;
-    if (!wait_for_printer(tvl_error)) return;  // given up with F2: nothing printed
-    report_head(desc.report_title, d.date, d.neg_iden, d.time, stop[d.fs >= 0 && d.fs <= 7 ? d.fs : 0], d.ns,
-                d.ps, d.mag);
-    if (desc.report_values) desc.report_values();
-    report_file_line(mod.path_name, mod.file_name, desc.ext);
-    report_times(stop, mod.table_time);
-    if (desc.report_tail) desc.report_tail();
-    report_end();
+    for (;;) {
+        if (!wait_for_printer(tvl_error_why)) return;  // given up with F2: nothing printed
+        report_head(desc.report_title, d.date, d.neg_iden, d.time, stop[d.fs >= 0 && d.fs <= 7 ? d.fs : 0],
+                    size_shown(d.ns), size_shown(d.ps), d.mag, sizes_in_cm() ? " cm" : "");
+        if (desc.report_values) desc.report_values();
+        report_file_line(mod.path_name, mod.file_name, desc.ext);
+        report_times(stop, mod.table_time);
+        if (desc.report_tail) desc.report_tail();
+        report_note();
+        report_end();
+        PrintOutcome o = printer_done();
+        if (!o.failed) {
+            if (o.kind != PRINT_NOTHING) say_where(o);
+            return;
+        }
+        tvl_error_why(2, o.text);
+        if (last_error_key() == F2) return;
+    }
 }
 
 // Every window of the main screen goes, one key, and all come back in the

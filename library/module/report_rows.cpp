@@ -8,9 +8,10 @@
 #include "port/keys.h"
 #include "window/services.h"
 
-bool wait_for_printer(void (*show_error)(int)) {
+bool wait_for_printer(void (*show_error)(int, const char*)) {
     while (!printer_status()) {
-        show_error(2);
+        PrintOutcome why = printer_done();
+        show_error(2, why.failed ? why.text : nullptr);
         if (last_error_key() == F2) return false;
     }
     return true;
@@ -31,7 +32,7 @@ void report_printf(const char* fmt, ...) {
 // Text fields are printed up to their NUL or their field's size, whichever
 // comes first, so a record without its NUL cannot run past the field.
 void report_head(const char* module_title, const char* date, const char* neg_iden, double time,
-                 const char* opening, double ns, double ps, double mag) {
+                 const char* opening, double ns, double ps, double mag, const char* size_unit) {
     report_printf("\r\n\n");
     report_printf("%31sTORVELA\r\n", "");
     report_printf("%25s%s\r\n", "", module_title);
@@ -40,8 +41,8 @@ void report_head(const char* module_title, const char* date, const char* neg_ide
     report_printf(" Negative I.D.: --------- %.30s\r\n\n", neg_iden);
     report_printf(" Exposure Time: --------- %6.2f\r\n\n", time);
     report_printf(" Lens Opening:  --------- %s\r\n\n", opening);
-    report_printf(" Negative Size: --------- %6.2f\r\n\n", ns);
-    report_printf(" Projection Size: ------- %6.2f\r\n\n", ps);
+    report_printf(" Negative Size: --------- %6.2f%s\r\n\n", ns, size_unit);
+    report_printf(" Projection Size: ------- %6.2f%s\r\n\n", ps, size_unit);
     report_printf(" Magnification Factor: -- %6.2f\r\n\n", mag);
 }
 

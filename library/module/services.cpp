@@ -22,6 +22,10 @@ void tvl_error(int error_number) {
     if (mod.desc) module_error(error_number, mod.desc->help_file, module_mono());
 }
 
+void tvl_error_why(int error_number, const char* reason) {
+    if (mod.desc) module_error(error_number, mod.desc->help_file, module_mono(), reason);
+}
+
 void function_key(int istate, int ikey, const char* cname) {
     if (ikey < 1 || ikey > 10) return;
     WINDOW*& box = mod.fkey[ikey - 1];

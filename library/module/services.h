@@ -6,6 +6,8 @@
 void module_message(const char* text);
 // The numbered error window with the module's own help file.
 void tvl_error(int error_number);
+// The same with the reason the system gave on a second line (none when null).
+void tvl_error_why(int error_number, const char* reason);
 // Function-key boxes: 0 delete, 1 create and show (label), 2 hide, 3 show.
 void function_key(int istate, int ikey, const char* cname);
 // Hides (istate 2) or shows (3) the boxes from F2 (with_f2) or F3 to F6.

@@ -9,6 +9,7 @@
 
 #include "module/digits.h"
 #include "module/enlarger.h"
+#include "module/logbook.h"
 #include "module/module.h"
 #include "module/popup.h"
 #include "module/services.h"
@@ -319,7 +320,14 @@ void timer_window() {
             if (key == ESC || key == F2) break;
             settings_key(wnd, key);
             if (key != SPACE && key != ENTER && !(enlarger.pedal && key == enlarger.pedal)) continue;
-            if (countdown(wnd, to_ms(d.time)) == LEFT_EARLY) break;
+            Outcome out = countdown(wnd, to_ms(d.time));
+            if (out == LEFT_EARLY) break;
+            // An exposure the lost lamp cut short is no print to log.
+            if (out == LAMP_LOST) {
+                line(wnd, STATUS_ROW, " Stopped: the exposure is incomplete");
+                continue;
+            }
+            log_exposure_ended();
             line(wnd, STATUS_ROW, " Ended. Space starts the time again");
         }
         shrink_timer();
@@ -359,6 +367,7 @@ void strip_timer(const double* increments, int steps) {
         left = key != SPACE || countdown(wnd, to_ms(t)) != ENDED;
     }
     if (!left) {
+        log_strip_ended(increments, steps);
         line(wnd, STATUS_ROW, " The strip is exposed. Esc or F2 closes");
         int key;
         do key = get_char();

@@ -54,6 +54,18 @@ void be_tick(int kind);
 // Printer: PC status byte (0x90 = ready) and the untranslated byte stream.
 int be_printer_status();
 void be_printer_write(const void* bytes, std::size_t n);
+// How a print job ended, for the line that says where it went.
+enum PrintKind { PRINT_NOTHING, PRINT_SPOOLER, PRINT_COMMAND, PRINT_FILE };
+struct PrintOutcome {
+    PrintKind kind = PRINT_NOTHING;  // PRINT_NOTHING: no job was under way
+    bool failed = false;
+    // The spooler's request ID (may be empty), the command, or the path of
+    // the file or device; when failed, the first line of the reason.
+    char text[160] = "";
+};
+// Ends the print job under way (waiting for its command within the job's
+// bound) and tells how it went.
+PrintOutcome be_printer_done();
 // Local calendar date.
 void be_today(int* year, int* month, int* day);
 // Directory of the running program (for finding its siblings), or "" if unknown.

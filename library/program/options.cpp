@@ -79,6 +79,9 @@ int handle_options(int argc, const char* const* argv, const ProgramInfo& info, F
             complaint = "option '" + std::string(o->name) + "' takes no value";
         } else if (o->arg && eq != std::string_view::npos) {
             value = argv[k] + eq + 1;
+        } else if (o->arg && o->arg[0] == '[') {
+            // An optional value: the next argument unless it is an option.
+            if (k + 1 < argc && std::string_view(argv[k + 1]).substr(0, 2) != "--") value = argv[++k];
         } else if (o->arg && k + 1 < argc) {
             value = argv[++k];
         } else if (o->arg) {

@@ -10,7 +10,7 @@
 // without one), writes its output to out and err, and returns the exit status.
 struct Option {
     const char* name;  // "--csv"
-    const char* arg;   // "FILE", or nullptr
+    const char* arg;   // "FILE", "[PREFIX]" when it may be left out, or nullptr
     const char* help;  // one line for --help
     int (*run)(const char* value, FILE* out, FILE* err);
 };

@@ -304,8 +304,21 @@ int each_record(const char* name, bool dos_name, int recsize,
     return 0;
 }
 
+SaveNote last_save;
+
+// Notes a save that went through: pos of the record written, -1 for the
+// last one (appended).
+static bool noted(int fd, bool ok, SaveKind kind, long pos, int recsize) {
+    if (!ok) return false;
+    struct stat st;
+    long count = ::fstat(fd, &st) == 0 ? static_cast<long>(st.st_size / recsize) : 0;
+    last_save = {kind, pos >= 0 ? pos / recsize : count - 1, count};
+    return true;
+}
+
 int save_record_file_with(const char* total_file_name, const char* id, const unsigned char* rec, int recsize,
                           bool (*replace)(void* ctx), void* ctx) {
+    last_save = SaveNote{};
     const int block = search_block_records(recsize);
     for (bool again = false;; again = true) {
         int fd = open_record(total_file_name, O_RDWR);
@@ -324,10 +337,11 @@ int save_record_file_with(const char* total_file_name, const char* id, const uns
                 (void)::close(fd);
                 continue;
             }
-            return close_with(fd, append_fd(fd, rec, recsize));
+            return close_with(fd, noted(fd, append_fd(fd, rec, recsize), SAVE_APPENDED, -1, recsize));
         }
         long pos = scan(fd, id, recsize, block, nullptr, nullptr);
-        if (pos < 0) return close_with(fd, append_fd(fd, rec, recsize));
+        if (pos < 0)
+            return close_with(fd, noted(fd, append_fd(fd, rec, recsize), SAVE_APPENDED, -1, recsize));
         // The question waits for a person: holding the lock meanwhile would make
         // every other instance's read and save fail. So it is asked unlocked,
         // and after a yes the record is looked for again under a new lock.
@@ -338,6 +352,8 @@ int save_record_file_with(const char* total_file_name, const char* id, const uns
             return 4;
         }
         pos = scan(fd, id, recsize, block, nullptr, nullptr);
-        return close_with(fd, pos >= 0 ? write_at_fd(fd, pos, rec, recsize) : append_fd(fd, rec, recsize));
+        return close_with(fd, pos >= 0
+                                  ? noted(fd, write_at_fd(fd, pos, rec, recsize), SAVE_REPLACED, pos, recsize)
+                                  : noted(fd, append_fd(fd, rec, recsize), SAVE_APPENDED, -1, recsize));
     }
 }

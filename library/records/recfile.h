@@ -70,3 +70,12 @@ int each_record(const char* name, bool dos_name, int recsize,
 // is replaced (or the record appended when none does any more).
 int save_record_file_with(const char* total_file_name, const char* id, const unsigned char* rec, int recsize,
                           bool (*replace)(void* ctx), void* ctx);
+// What the last save_record_file_with call did when it answered 0: the
+// record appended or replaced (none when the user kept the duplicate), its
+// number from 0 and the whole records of the file after it.
+enum SaveKind { SAVE_NONE, SAVE_APPENDED, SAVE_REPLACED };
+struct SaveNote {
+    SaveKind kind = SAVE_NONE;
+    long index = 0, count = 0;
+};
+extern SaveNote last_save;

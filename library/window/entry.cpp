@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "window/ibmpc.h"
 #include "window/thelp.h"
@@ -192,6 +193,18 @@ struct Edit {
     int v;    // placeholder under the cursor
     int m;    // its mask index; the mask's end when past the last
     int del;  // 1: Del and Backspace delete
+    // A number field ("Z") is typed as a whole: its first digit or point,
+    // with the cursor not moved, replaces the old value; a wrong key puts
+    // the old value back and holds further characters off until a cursor
+    // key, so that a mistyped identifier cannot leave its digits behind.
+    bool number = false;
+    bool fresh = true;      // cursor not moved and nothing typed since the field began
+    bool replaced = false;  // the old value was replaced by typing
+    bool pointed = false;   // the point was typed after the replacement
+    bool refused = false;   // a wrong key was typed; characters are held off
+    bool filled = false;    // the field was left because its last place was typed
+    int keys = 0;           // keys read in this field
+    std::string old{};      // the value when the field began
 };
 
 enum Step { GO_ON, LEAVE };
@@ -207,6 +220,11 @@ static bool is_cursor_key(int c) { return c == BS || c == LEFT || c == DEL || c 
 // Backspace, Left, Del, Right and Ins. Left on the first place leaves the
 // field; Right past the last place does too.
 static Step cursor_key(Edit& e, int* c) {
+    if (e.refused) {
+        e.refused = false;
+        if (*c == BS) return GO_ON;  // lets typing on, as the field began
+    }
+    if (*c != INS) e.fresh = false;
     if ((*c == BS || *c == LEFT) && e.v == 0) return *c == LEFT ? LEAVE : GO_ON;
     if (*c == BS || *c == LEFT) {
         move_to(e, e.v - 1);
@@ -241,6 +259,31 @@ static int point_place(const Edit& e) {
     return whole;
 }
 
+// The first digit or point of a number field whose cursor has not moved:
+// the old value goes, the typing starts on blank places.
+static void start_over(Edit& e) {
+    memset(e.value, ' ', static_cast<size_t>(e.n));
+    e.value[e.n] = '\0';
+    e.fresh = false;
+    e.replaced = true;
+    e.pointed = false;
+    move_to(e, 0);
+    disp_field(e.wnd, e.fld, 0, 0);
+}
+
+// A wrong key in a number field: the field shows its old value again, the
+// cursor is back at its start, and characters wait for a cursor key.
+static void refuse_number(Edit& e) {
+    memcpy(e.value, e.old.data(), e.old.size());
+    e.value[e.old.size()] = '\0';
+    e.fresh = true;
+    e.replaced = false;
+    e.pointed = false;
+    e.refused = true;
+    move_to(e, 0);
+    disp_field(e.wnd, e.fld, 0, 0);
+}
+
 // "." in a currency field completes the decimals; in a number field the
 // digits before the cursor become the whole part, right-aligned and
 // zero-filled before the point, the decimals 0, the cursor on the first
@@ -255,7 +298,9 @@ static bool point_key(Edit& e) {
         return true;
     }
     int whole = point_place(e);
-    if (whole < 0 || e.v > whole) return false;
+    if (whole < 0 || e.v > whole || e.refused) return false;
+    if (e.fresh) start_over(e);
+    if (e.replaced) e.pointed = true;
     char digits[16] = "";
     int typed = e.v < value_len(e.fld) ? e.v : value_len(e.fld);
     memcpy(digits, e.value, static_cast<size_t>(typed));
@@ -271,7 +316,8 @@ static bool point_key(Edit& e) {
 // over (or inserted at) the cursor. Leaves the field after its last place.
 static Step char_key(Edit& e, int* c) {
     bool free_text = e.type == 'A' || e.type == 'a' || e.type == 'L' || e.type == 'l';
-    if (!free_text && !is_digit(*c)) {
+    if (!free_text && (!is_digit(*c) || (e.number && e.refused))) {
+        if (e.number) refuse_number(e);
         error_message("Numbers only");
         return GO_ON;
     }
@@ -280,6 +326,8 @@ static Step char_key(Edit& e, int* c) {
         return GO_ON;
     }
     if (*c < 1 || *c > 255) return GO_ON;
+    if (e.number && e.fresh) start_over(e);
+    e.fresh = false;
     int len = value_len(e.fld);
     if (insert_mode && e.v < len) {
         // Only a full value loses its last character; a shorter one has room.
@@ -301,12 +349,40 @@ static Step char_key(Edit& e, int* c) {
     move_to(e, e.v + 1);
     if (!past_end(e)) return GO_ON;
     *c = RIGHT;
+    e.filled = true;
     return LEAVE;
+}
+
+// A replaced number field left with fewer digits than it holds and no
+// point: the digits are the whole number ("12" is 12.00, "5" is 5). More
+// digits than the whole places read as the screen shows them, blank places
+// as 0. A value with blanks between its digits keeps the old alignment.
+static void whole_number(Edit& e) {
+    int k = 0;
+    while (k < e.n && is_digit(e.value[k])) k++;
+    if (k == 0 || k == e.n || k > 15) return;
+    for (int i = k; i < e.n; i++)
+        if (e.value[i] != ' ' && e.value[i] != '\0') return;
+    int whole = point_place(e);
+    if (whole < 0) return;  // no point: zero-filling from the left says it
+    if (k > whole) {
+        for (int i = k; i < e.n; i++) e.value[i] = '0';
+    } else {
+        char digits[16];
+        memcpy(digits, e.value, static_cast<size_t>(k));
+        for (int i = 0; i < e.n; i++) e.value[i] = '0';
+        memcpy(e.value + whole - k, digits, static_cast<size_t>(k));
+    }
+    e.value[e.n] = '\0';
 }
 
 // The value as the field's type leaves it: a date checked (-1 when wrong),
 // numbers justified, then shown.
 static int finish(Edit& e, int c) {
+    if (e.number && e.replaced && !e.pointed) {
+        whole_number(e);
+        if (c == ESC) data_value(e.wnd, e.fld);
+    }
     if (e.type == 'D' && c != ESC && validate_date(e.value)) return -1;
     if (c == ESC || e.type == 'A' || e.type == 'a') return c;
     if (e.type == 'C') complete_decimals(e.fld, e.v, e.n);
@@ -318,16 +394,24 @@ static int finish(Edit& e, int c) {
     return c;
 }
 
-int read_field(WINDOW* wnd, FIELD* fld, int del) {
-    wnd = verify_wnd(wnd);
-    if (!wnd || !fld) return ESC;
-    Edit e{wnd, fld, fld->fmask, fld->fbuff, fld->ftype, placeholders(fld->fmask), 0, 0, del};
+// How a field was left, for the dialog: by typing its last place, and how
+// many keys were read in it.
+struct FieldEnd {
+    bool filled = false;
+    int keys = 0;
+};
+
+static int edit_field(WINDOW* wnd, FIELD* fld, int del, FieldEnd* end) {
+    Edit e{wnd, fld, fld->fmask, fld->fbuff,       fld->ftype, placeholders(fld->fmask),
+           0,   0,   del,        fld->ftype == 'Z'};
+    e.old.assign(fld->fbuff, static_cast<size_t>(value_len(fld)));
     move_to(e, 0);
     int c = RIGHT;
     if (past_end(e)) return finish(e, c);
     for (;;) {
         wcursor(wnd, fld->fcol + e.m, fld->frow);
         c = get_char();
+        e.keys++;
         if (e.type == 'A' || e.type == 'L') c = upper(c);
         clear_message();
         Step step;
@@ -341,7 +425,16 @@ int read_field(WINDOW* wnd, FIELD* fld, int del) {
             step = char_key(e, &c);
         if (step == LEAVE) break;
     }
+    end->filled = e.filled;
+    end->keys = e.keys;
     return finish(e, c);
+}
+
+int read_field(WINDOW* wnd, FIELD* fld, int del) {
+    wnd = verify_wnd(wnd);
+    if (!wnd || !fld) return ESC;
+    FieldEnd end;
+    return edit_field(wnd, fld, del, &end);
 }
 
 // True when some field can take the cursor; a template of protected fields
@@ -371,14 +464,33 @@ int data_entry(WINDOW* wnd, int del, int enter) {
     if (fld != start) pos = 1;
     int exitkey = 0;
     bool done = false;
+    // Set while the cursor is in a field it entered by itself, because the
+    // field before (at position auto_from) was typed full.
+    int auto_from = 0;
     while (fld && !done) {
         set_help(fld->fhwin, fld->flx, fld->fly);
         helpkey = fld->fhelp ? 0 : savekey;
         if (!fld->fprot) {
             wnd->wcolor[NORMAL] = wnd->wcolor[ACCENT];
             data_value(wnd, fld);
-            exitkey = read_field(wnd, fld, del);
+            FieldEnd end;
+            exitkey = edit_field(wnd, fld, del, &end);
+            // Enter or Tab as the first key here confirms the full field
+            // before: it was meant for that one, not to pass this one over.
+            if (auto_from && end.keys == 1 && (exitkey == ENTER || exitkey == TAB)) {
+                int from = auto_from;
+                auto_from = 0;
+                if (exitkey == ENTER && from == enter) {
+                    done = true;
+                    wnd->wcolor[NORMAL] = wnd->_pn;
+                    data_value(wnd, fld);
+                    break;
+                }
+                continue;
+            }
+            auto_from = 0;
             if (exitkey != ESC && fld->fvalid && fld->fvalid(fld->fbuff)) continue;
+            if (end.filled) auto_from = pos;
         } else {
             exitkey = RIGHT;
         }

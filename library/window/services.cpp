@@ -18,6 +18,8 @@ void printer_write(const char* bytes, int n) {
     if (bytes && n > 0) be_printer_write(bytes, static_cast<std::size_t>(n));
 }
 
+PrintOutcome printer_done() { return be_printer_done(); }
+
 void printer_printf(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
@@ -50,12 +52,19 @@ static int closing_key = 0;
 
 int last_error_key() { return closing_key; }
 
+// Centred on the window's 68-column line.
+static void centred(WINDOW* wnd, const char* s, int n) {
+    for (int i = 34 - n / 2; i > 0; i--) wputchar(wnd, ' ');
+    for (int i = 0; i < n; i++) wputchar(wnd, static_cast<unsigned char>(s[i]));
+}
+
 int error_window(const char* msg, const char* topic, int row, bool shadow, int waitkey, const char* errhelp,
-                 const char* ownhelp, bool mono, int give_up_key) {
+                 const char* ownhelp, bool mono, int give_up_key, const char* detail) {
+    bool two_lines = detail && *detail;
     // The launcher keeps its own file, which holds its error topics too.
     if (errhelp) load_help(errhelp);
     if (topic) set_help(topic, 1, 1);
-    WINDOW* wnd = establish_window(5, row, 3, 70);
+    WINDOW* wnd = establish_window(5, row, two_lines ? 4 : 3, 70);
     int* sha = nullptr;
     if (wnd) {
         if (mono) {
@@ -71,6 +80,10 @@ int error_window(const char* msg, const char* topic, int row, bool shadow, int w
         int n = msg ? static_cast<int>(strlen(msg)) : 0;
         for (int i = 34 - n / 2; i > 0; i--) wputchar(wnd, ' ');
         if (msg) put_text(wnd, msg);
+        if (two_lines) {
+            wcursor(wnd, 0, 1);
+            centred(wnd, detail, static_cast<int>(strnlen(detail, 66)));
+        }
     }
     // Even without a window the key is awaited, so a caller's retry loop stays paced.
     int key = 0;

@@ -3,11 +3,15 @@
 // that each program's own copy calls.
 #pragma once
 
+#include "port/backend.h"
+
 struct WINDOW;
 
 // 1 when the printer status byte is exactly 0x90.
 int printer_status();
 void printer_write(const char* bytes, int n);
+// Ends the print job and tells where it went or why it failed.
+PrintOutcome printer_done();
 // printf-style, untranslated bytes to the printer.
 void printer_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
@@ -19,9 +23,10 @@ void date_text(char* out);
 // waitkey, or for give_up_key when that is not 0. With shadow it has a shadow.
 // With errhelp non-null the help file is switched to errhelp with topic
 // selected at (1, 1) and back to ownhelp afterwards. Returns the key that
-// closed it, which last_error_key() then also answers.
+// closed it, which last_error_key() then also answers. A detail (the reason
+// the system gave) goes on a second line, centred and cut to the line.
 int error_window(const char* msg, const char* topic, int row, bool shadow, int waitkey, const char* errhelp,
-                 const char* ownhelp, bool mono, int give_up_key = 0);
+                 const char* ownhelp, bool mono, int give_up_key = 0, const char* detail = nullptr);
 // The key that closed the most recent error window (0 before the first).
 int last_error_key();
 

@@ -23,6 +23,7 @@ std::size_t next_event = 0;
 std::deque<int> keys;
 int mouse_x = 0, mouse_y = 0, mouse_buttons = 0;
 int printer_status_byte = 0x90;
+std::size_t job_bytes = 0;  // printed since the last be_printer_done
 long long clock_now = 0;
 long long waited = 0;  // of the Wait event at next_event, the part already passed
 Frame last{nullptr, 0, 0, 0};
@@ -131,11 +132,15 @@ void setup(const Options& o, std::vector<Event> ev) {
     keys.clear();
     mouse_x = mouse_y = mouse_buttons = 0;
     printer_status_byte = o.printer_status;
+    job_bytes = 0;
     clock_now = 0;
     waited = 0;
     res = Results{};
     lamps[0] = lamps[1] = Lamp{};
-    (void)setenv("TORVELA_HOME", o.suite.empty() ? "/nonexistent/torvela-tests" : o.suite.c_str(), 1);
+    if (!o.suite.empty())
+        (void)setenv("TORVELA_HOME", o.suite.c_str(), 1);
+    else if (!std::getenv("TORVELA_HOME"))
+        (void)setenv("TORVELA_HOME", "/nonexistent/torvela-tests", 1);
     (void)unsetenv("TORVELA_COUNT_IN");
     if (o.display.empty())
         (void)unsetenv("TORVELA_DISPLAY");
@@ -278,6 +283,18 @@ int be_printer_status() { return printer_status_byte; }
 
 void be_printer_write(const void* bytes, std::size_t n) {
     res.printer.append(static_cast<const char*>(bytes), n);
+    job_bytes += n;
+}
+
+PrintOutcome be_printer_done() {
+    PrintOutcome out;
+    if (job_bytes == 0) return out;
+    job_bytes = 0;
+    out.kind = static_cast<PrintKind>(opt.printer_kind);
+    out.failed = !opt.printer_failure.empty();
+    (void)std::snprintf(out.text, sizeof out.text, "%s",
+                        out.failed ? opt.printer_failure.c_str() : opt.printer_where.c_str());
+    return out;
 }
 
 void be_today(int* year, int* month, int* day) {

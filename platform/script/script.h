@@ -23,8 +23,13 @@ struct Options {
     bool mouse = true;  // a mouse is present
     int year = 2026, month = 12, day = 22;
     int printer_status = 0x90;  // ready
-    std::string self_dir;       // "beside the running program"; empty = none
-    std::string results_path;   // where the results go at the end
+    // How every print job ends: PrintKind of port/backend.h (3: a file),
+    // the destination it names, and the reason of a failure (empty: none).
+    int printer_kind = 3;
+    std::string printer_where = "/work/TVL2.PRN";
+    std::string printer_failure;
+    std::string self_dir;      // "beside the running program"; empty = none
+    std::string results_path;  // where the results go at the end
     // In-process runs (fuzzers): the end of the script, an exit and a program
     // start throw Stopped instead of ending the process; nothing is written.
     bool in_process = false;
@@ -37,9 +42,9 @@ struct Options {
     std::string lamp_why[2];
     long long lamp_fails_at = -1;
     int cols = 80, rows = 25;  // the terminal's size
-    // TORVELA_HOME for the run; empty: a directory that does not exist, so that
-    // no user's suite directory (its settings) takes part. TORVELA_COUNT_IN is
-    // unset as well.
+    // TORVELA_HOME for the run; empty: as the test has set it, or else a
+    // directory that does not exist, so that no user's suite directory (its
+    // settings) takes part. TORVELA_COUNT_IN is unset as well.
     std::string suite;
 };
 

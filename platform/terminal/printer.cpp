@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -34,6 +35,7 @@ constexpr int SPOOLER_WAIT_MS = 2000;
 constexpr int SHELL_CHECK_MS = 2000;
 constexpr int RETRY_PAUSE_MS = 5;
 constexpr int REAP_PAUSE_MAX_MS = 20;
+constexpr std::size_t CAPTURE_MAX = 4096;  // of a command's output: its first lines are all we show
 const char* const SHELL = "/bin/sh";
 const char* const SPOOLER_COMMAND = "lp -o document-format=text/plain";
 
@@ -48,6 +50,17 @@ Clock::time_point job_deadline;
 // goes nowhere at once, instead of each line waiting again.
 bool job_lost = false;
 SpoolerText text_state;
+// How the job goes: what its command says (output and errors, read as it
+// runs so that it never waits on a full pipe), why a write or the open
+// failed, and what a file held before it.
+int capture_fd = -1;
+std::string captured;
+int job_errno = 0;
+bool job_timed_out = false;
+off_t file_start = -1;  // a file's length when the job began; -1: no file
+bool file_made = false;
+// The outcome of the last job (or of a failed open), until printer_port_done takes it.
+PrintOutcome outcome;
 
 int watch_fd = -1;
 void (*on_watch)() = nullptr;
@@ -64,30 +77,50 @@ long ms_left(Clock::time_point until) {
         std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
 }
 
+void drain_capture() {
+    char buf[512];
+    for (;;) {
+        long r = read_some(capture_fd, buf, sizeof buf);
+        if (r < 0 && errno == EAGAIN) return;
+        if (r <= 0) {
+            close(capture_fd);
+            capture_fd = -1;
+            return;
+        }
+        if (captured.size() < CAPTURE_MAX)
+            captured.append(buf, std::min(static_cast<std::size_t>(r), CAPTURE_MAX - captured.size()));
+    }
+}
+
 // Waits until fd (when >= 0) is ready for events or until the deadline,
-// serving the watched descriptor meanwhile. True when fd became ready.
+// serving the watched descriptor and reading the command's output meanwhile.
+// True when fd became ready.
 bool wait_until(int fd, short events, Clock::time_point until) {
     for (;;) {
         long left = ms_left(until);
         if (left <= 0) return false;
-        pollfd fds[2];
+        pollfd fds[3];
         nfds_t n = 0;
         if (fd >= 0) fds[n++] = {fd, events, 0};
         nfds_t w = n;
         if (watch_fd >= 0 && on_watch) fds[n++] = {watch_fd, POLLIN, 0};
+        nfds_t c = n;
+        if (capture_fd >= 0) fds[n++] = {capture_fd, POLLIN, 0};
         int r = poll(n ? fds : nullptr, n, static_cast<int>(std::min(left, 60000L)));
         if (r < 0 && errno != EINTR) return false;
         if (r <= 0) continue;
-        if (w < n && (fds[w].revents & POLLIN)) on_watch();
+        if (c < n && fds[c].revents) drain_capture();
+        if (w < c && (fds[w].revents & POLLIN)) on_watch();
         if (fd >= 0 && fds[0].revents) return true;
     }
 }
 
-// Whether pid ended before the deadline (it is reaped then).
-bool ended_by(pid_t pid, Clock::time_point until) {
+// Whether pid ended before the deadline (it is reaped then, its wait status
+// in *status when given).
+bool ended_by(pid_t pid, Clock::time_point until, int* status = nullptr) {
     int pause = 1;
     for (;;) {
-        pid_t r = waitpid(pid, nullptr, WNOHANG);
+        pid_t r = waitpid(pid, status, WNOHANG);
         if (r == pid || (r < 0 && errno != EINTR)) return true;  // ended, or not ours to wait for
         if (ms_left(until) <= 0) return false;
         (void)wait_until(-1, 0, std::min(until, after_ms(pause)));
@@ -95,18 +128,27 @@ bool ended_by(pid_t pid, Clock::time_point until) {
     }
 }
 
+// The spooler's answers in the C locale: they are looked for by their words.
+void c_locale() {
+    setenv("LC_ALL", "C", 1);
+    unsetenv("LANGUAGE");
+}
+
 // Starts /bin/sh -c script (with "sh" and arg as $0 and $1 when arg is
-// given), input from in_fd, output and errors to /dev/null: what a command
-// says would land on the full-screen display, unless it redirects itself.
-pid_t start_shell(const char* script, const char* arg, int in_fd) {
+// given), input from in_fd, output and errors to said_fd or else /dev/null:
+// what a command says would land on the full-screen display, unless it
+// redirects itself.
+pid_t start_shell(const char* script, const char* arg, int in_fd, int said_fd = -1,
+                  bool in_c_locale = false) {
     pid_t pid = fork();
     if (pid != 0) return pid;
     int null = open("/dev/null", O_RDWR);
     if (null >= 0) {
         dup2(in_fd >= 0 ? in_fd : null, STDIN_FILENO);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
+        dup2(said_fd >= 0 ? said_fd : null, STDOUT_FILENO);
+        dup2(said_fd >= 0 ? said_fd : null, STDERR_FILENO);
     }
+    if (in_c_locale) c_locale();
     (void)signal(SIGPIPE, SIG_DFL);  // ignored here, but a command expects its default
     if (arg)
         execl(SHELL, "sh", "-c", script, "sh", arg, static_cast<char*>(nullptr));
@@ -165,13 +207,44 @@ void choose() {
 
 bool is_command() { return target.kind == PrinterKind::Pipe || target.kind == PrinterKind::Spooler; }
 
+// The path as the user can find it again: relative ones from the working directory.
+std::string full_path(const std::string& where) {
+    if (!where.empty() && where[0] == '/') return where;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return where;
+    return std::string(cwd) + (cwd[1] ? "/" : "") + where;
+}
+
+void set_outcome(PrintKind kind, bool failed, const std::string& text) {
+    outcome = PrintOutcome{};
+    outcome.kind = kind;
+    outcome.failed = failed;
+    std::size_t eol = text.find_first_of("\r\n");
+    (void)std::snprintf(outcome.text, sizeof outcome.text, "%s", text.substr(0, eol).c_str());
+}
+
+std::string open_failure(int err) {
+    if (err == ELOOP) return target.where + ": a link of another user, not followed";
+    return target.where + ": " + std::strerror(err);
+}
+
 // Devices and files are opened without waiting: an absent printer or a FIFO
-// that nobody reads must not hold the program.
+// that nobody reads must not hold the program. A failed open is the outcome
+// until the next job.
 bool open_output() {
     if (out_fd >= 0) return true;
-    int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    if (target.kind == PrinterKind::File) flags |= O_APPEND | O_CREAT;
-    out_fd = open(target.where.c_str(), flags, 0644);
+    file_made = false;
+    file_start = -1;
+    if (target.kind == PrinterKind::File) {
+        struct stat before;
+        file_made = lstat(target.where.c_str(), &before) != 0 && errno == ENOENT;
+        out_fd = open_printer_file(target.where.c_str());
+        struct stat st;
+        if (out_fd >= 0 && fstat(out_fd, &st) == 0 && S_ISREG(st.st_mode)) file_start = st.st_size;
+    } else {
+        out_fd = open(target.where.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    }
+    if (out_fd < 0) set_outcome(PRINT_FILE, true, open_failure(errno));
     return out_fd >= 0;
 }
 
@@ -189,14 +262,23 @@ int room_status() {
 }
 
 bool start_command() {
-    int p[2];
+    int p[2], cap[2];
     if (pipe2(p, O_CLOEXEC) != 0) return false;
-    pid_t pid = start_shell(target.where.c_str(), nullptr, p[0]);
-    close(p[0]);
-    if (pid < 0) {
+    if (pipe2(cap, O_CLOEXEC | O_NONBLOCK) != 0) {
+        close(p[0]);
         close(p[1]);
         return false;
     }
+    pid_t pid = start_shell(target.where.c_str(), nullptr, p[0], cap[1], target.kind == PrinterKind::Spooler);
+    close(p[0]);
+    close(cap[1]);
+    if (pid < 0) {
+        close(p[1]);
+        close(cap[0]);
+        return false;
+    }
+    capture_fd = cap[0];
+    captured.clear();
     command = pid;
     out_fd = p[1];
     (void)fcntl(out_fd, F_SETFL, fcntl(out_fd, F_GETFL) | O_NONBLOCK);
@@ -208,7 +290,12 @@ void begin_job() {
     job_open = true;
     job_deadline = after_ms(PRINTER_JOB_BOUND_MS);
     text_state = SpoolerText{};
-    if (is_command() ? !start_command() : !open_output()) job_lost = true;
+    job_errno = 0;
+    job_timed_out = false;
+    if (is_command() ? !start_command() : !open_output()) {
+        job_lost = true;
+        job_errno = errno ? errno : EIO;
+    }
 }
 
 // The deadline bounds the wait; the pause keeps a driver that says "ready"
@@ -220,16 +307,102 @@ bool room_before_deadline(int out) {
 }
 
 void send(const char* p, std::size_t n) {
-    // A failed write: the command has ended, the device has gone, the time is up.
-    if (!job_lost && !write_all(out_fd, p, n, -1, room_before_deadline)) job_lost = true;
+    if (job_lost) return;
+    // A file past the size limit fails with EFBIG instead of ending the program.
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    bool file = target.kind == PrinterKind::File;
+    if (file) (void)sigaction(SIGXFSZ, &ignore, &old);
+    // A failed write: the command has ended, the device has gone or is full, the time is up.
+    if (!write_all(out_fd, p, n, -1, room_before_deadline)) {
+        job_lost = true;
+        job_errno = errno;
+        job_timed_out = ms_left(job_deadline) <= 0;
+    }
+    if (file) (void)sigaction(SIGXFSZ, &old, nullptr);
+}
+
+// "request id is office-12 (1 file(s))": office-12.
+std::string request_id(const std::string& said) {
+    const std::string mark = "request id is ";
+    std::size_t at = said.find(mark);
+    if (at == std::string::npos) return "";
+    at += mark.size();
+    std::size_t end = said.find_first_of(" \r\n", at);
+    return said.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// The first line of what the command said that is not blank.
+std::string first_line(const std::string& said) {
+    std::size_t at = 0;
+    while (at < said.size()) {
+        std::size_t end = said.find('\n', at);
+        std::string line = said.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.find_first_not_of(" \t\r") != std::string::npos) return line;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return "";
+}
+
+std::string time_out_reason() {
+    return "the printer took nothing more for " + std::to_string(PRINTER_JOB_BOUND_MS / 1000) + " s";
+}
+
+void command_outcome(bool ended, int status) {
+    bool spooler = target.kind == PrinterKind::Spooler;
+    PrintKind kind = spooler ? PRINT_SPOOLER : PRINT_COMMAND;
+    std::string name = spooler ? "lp" : target.where;
+    bool ok = ended ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : !job_lost;
+    if (ok) {
+        set_outcome(kind, false, spooler ? request_id(captured) : target.where);
+        return;
+    }
+    std::string reason = first_line(captured);
+    if (reason.empty() && !ended) reason = time_out_reason();
+    if (reason.empty() && WIFEXITED(status))
+        reason = name + " ended with status " + std::to_string(WEXITSTATUS(status));
+    if (reason.empty()) reason = name + " ended by signal " + std::to_string(WTERMSIG(status));
+    set_outcome(kind, true, reason);
+}
+
+// A file that could not take the whole report keeps what it held before.
+void file_outcome() {
+    if (!job_lost) {
+        set_outcome(PRINT_FILE, false, full_path(target.where));
+        return;
+    }
+    if (out_fd >= 0 && file_start >= 0) (void)ftruncate(out_fd, file_start);
+    if (out_fd >= 0 && file_made && file_start == 0) {
+        // Made by this job and empty again: it goes, unless another file took its name.
+        struct stat mine, now;
+        if (fstat(out_fd, &mine) == 0 && lstat(target.where.c_str(), &now) == 0 &&
+            mine.st_dev == now.st_dev && mine.st_ino == now.st_ino)
+            (void)unlink(target.where.c_str());
+    }
+    if (outcome.failed && out_fd < 0) return;  // the open's own reason stands
+    std::string reason = job_timed_out ? time_out_reason() : target.where + ": " + std::strerror(job_errno);
+    set_outcome(PRINT_FILE, true, reason);
 }
 
 void end_job(bool wait) {
+    bool was_open = job_open;
+    if (was_open && !is_command()) file_outcome();
     close_output();
+    bool ended = false;
+    int status = 0;
     if (command > 0) {
-        if (!wait || !ended_by(command, job_deadline)) unfinished.push_back(command);
+        ended = wait && ended_by(command, job_deadline, &status);
+        if (!ended) unfinished.push_back(command);
         command = -1;
     }
+    if (capture_fd >= 0) {
+        drain_capture();
+        if (capture_fd >= 0) close(capture_fd);
+        capture_fd = -1;
+    }
+    if (was_open && is_command()) command_outcome(ended, status);
     job_open = false;
     job_lost = false;
 }
@@ -263,6 +436,7 @@ bool spooler_has_default() {
             dup2(null, STDIN_FILENO);
             dup2(null, STDERR_FILENO);
         }
+        c_locale();  // "system default destination:" in any session's language
         execlp("lpstat", "lpstat", "-d", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -396,5 +570,45 @@ void printer_port_write(const void* bytes, std::size_t n) {
 }
 
 void printer_port_close() { end_job(true); }
+
+PrintOutcome printer_port_done() {
+    end_job(true);
+    PrintOutcome out = outcome;
+    outcome = PrintOutcome{};
+    return out;
+}
+
+int open_printer_file(const char* path) {
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        struct stat ls;
+        if (lstat(path, &ls) != 0) {
+            if (errno != ENOENT) return -1;
+            int fd = open(path, flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+            if (fd >= 0 || errno != EEXIST) return fd;
+            continue;  // made meanwhile: look again
+        }
+        if (S_ISLNK(ls.st_mode)) {
+            if (ls.st_uid != geteuid() && ls.st_uid != 0) {
+                errno = ELOOP;
+                return -1;
+            }
+            // The user's own link is followed; it must still be that link afterwards.
+            int fd = open(path, flags | O_CREAT, 0644);
+            if (fd < 0) return -1;
+            struct stat again;
+            if (lstat(path, &again) == 0 && again.st_dev == ls.st_dev && again.st_ino == ls.st_ino) return fd;
+            close(fd);
+            continue;
+        }
+        int fd = open(path, flags | O_NOFOLLOW);
+        if (fd < 0 && errno != ELOOP) return -1;
+        struct stat fs;
+        if (fd >= 0 && fstat(fd, &fs) == 0 && fs.st_dev == ls.st_dev && fs.st_ino == ls.st_ino) return fd;
+        if (fd >= 0) close(fd);  // replaced between the look and the open: look again
+    }
+    errno = ELOOP;
+    return -1;
+}
 
 void printer_port_abandon() { end_job(false); }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "port/backend.h"
+
 enum class PrinterKind {
     Device,   // code page 437 bytes to a device path
     Pipe,     // code page 437 bytes to a shell command's input
@@ -70,3 +72,15 @@ void printer_port_write(const void* bytes, std::size_t n);
 void printer_port_close();
 // Ends the current job at once, waiting for nothing (the program is ending).
 void printer_port_abandon();
+// Ends the current job as printer_port_close does and tells how it went:
+// where it went (the spooler's request ID, the command, the file's or
+// device's path), or that it failed and the first line of why: the
+// spooler's or command's first line of error output when it ended with a
+// non-zero status, the system's reason when a write or the open failed.
+// PRINT_NOTHING when no job was under way since the last call.
+PrintOutcome printer_port_done();
+
+// The printer file is opened so that nobody else's link is followed: a
+// symbolic link is used only when the user or root owns it, a new file is
+// made with O_EXCL. -1 with errno (ELOOP for a link of another user).
+int open_printer_file(const char* path);

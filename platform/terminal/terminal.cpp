@@ -422,6 +422,8 @@ int be_printer_status() { return printer_port_status(); }
 
 void be_printer_write(const void* bytes, std::size_t n) { printer_port_write(bytes, n); }
 
+PrintOutcome be_printer_done() { return printer_port_done(); }
+
 void be_today(int* year, int* month, int* day) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};

@@ -81,6 +81,8 @@ Run run(int (*program_main)(), const Script& s, const std::string& workdir, scri
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(workdir.c_str()) != 0) _exit(126);
+        // What a program keeps in the suite directory stays in the test's own.
+        setenv("TORVELA_HOME", workdir.c_str(), 1);
         alarm(static_cast<unsigned>(timeout_s));
         script::setup(opt, s.events);
         run_program(program_main);
