@@ -4,15 +4,18 @@
 // - bytes per screen change, against the least bytes the change needs and
 //   against ncurses given the same frames and cursor;
 // - start-up to the first frame of each program, and the round trip
-//   tvl2 -> grayexp -> tvl2, against a C program that sets raw mode and
-//   writes the same first frame (one such floor per start-up), and against
-//   three floors that start one another on the same keys;
-// - peak resident memory, against that floor; and CPU while idle.
+//   tvl2 -> grayexp -> tvl2, against a C++ program linked as the programs
+//   are that sets raw mode and writes the same first frame (one such floor
+//   per start-up), and against three floors that start one another on the
+//   same keys; the target is 1.5x the floor;
+// - peak resident memory, against that floor, with its spread over the runs
+//   (min / median / max and the standard deviation); and CPU while idle.
 // The tables come out in Markdown, as the README shows them.
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -31,7 +34,8 @@
 namespace {
 
 const std::string bin = TORVELA_BIN_DIR;
-constexpr int BYTE_RUNS = 3, START_RUNS = 41, MEMORY_RUNS = 3;
+constexpr int BYTE_RUNS = 3, START_RUNS = 41, MEMORY_RUNS = 11;
+constexpr double START_TARGET = 1.5;  // start-up and round trip, times the floor
 
 struct Key {
     int code;           // for the headless run
@@ -52,6 +56,24 @@ struct Stats {
 Stats stats(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return {v.front(), v[v.size() / 2], v.back()};
+}
+
+// The sample standard deviation, relative to the mean.
+double relative_sd(const std::vector<double>& v) {
+    double mean = 0, sq = 0;
+    for (double x : v) mean += x;
+    mean /= static_cast<double>(v.size());
+    for (double x : v) sq += (x - mean) * (x - mean);
+    return v.size() > 1 ? std::sqrt(sq / static_cast<double>(v.size() - 1)) / mean : 0;
+}
+
+// Against a target ratio: "met", or by how much the median misses it.
+std::string verdict(const std::vector<double>& ratios, double target) {
+    double median = stats(ratios).median;
+    if (median <= target) return "met";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "missed by %.0f%%", (median / target - 1) * 100);
+    return buf;
 }
 
 // "0.98 / 1.02 / 1.10": min, median and max over the runs.
@@ -327,10 +349,14 @@ void startup_and_round_trip() {
         add(slide, program_start("slidexp", dir), floor_start(slidexp_frame, dir));
         add(nega, program_start("negaexp", dir), floor_start(negaexp_frame, dir));
     }
-    std::printf("| start-up to the first frame | ms | C floor, ms | ratio |\n|---|---|---|---|\n");
+    std::printf(
+        "| start-up to the first frame | ms | C++ floor, ms | ratio | target %.1fx |\n"
+        "|---|---|---|---|---|\n",
+        START_TARGET);
     for (const Row* r : {&tvl2, &gray, &slide, &nega, &trip, &chain})
-        std::printf("| %s | %.2f | %.2f | %s |\n", r->name, stats(r->ours).median * 1000,
-                    stats(r->floors).median * 1000, ratio(r->ratios).c_str());
+        std::printf("| %s | %.2f | %.2f | %s | %s |\n", r->name, stats(r->ours).median * 1000,
+                    stats(r->floors).median * 1000, ratio(r->ratios).c_str(),
+                    verdict(r->ratios, START_TARGET).c_str());
     std::printf("\n");
 }
 
@@ -349,7 +375,8 @@ void peak_memory() {
     };
     harness::TempDir frames;
     prepare(frames);
-    std::printf("| peak resident memory | MB | C floor, MB | ratio |\n|---|---|---|---|\n");
+    std::printf(
+        "| peak resident memory | MB | C++ floor, MB | ratio | ratio's sd |\n|---|---|---|---|---|\n");
     for (const auto& s : sessions) {
         std::string frame = first_output(s.binary, frames);
         std::vector<double> ours, floors, ratios;
@@ -373,8 +400,8 @@ void peak_memory() {
             floors.push_back(floor_kib / 1024.0);
             ratios.push_back(double(kib) / floor_kib);
         }
-        std::printf("| %s | %.2f | %.2f | %s |\n", s.binary, stats(ours).median, stats(floors).median,
-                    ratio(ratios).c_str());
+        std::printf("| %s | %.2f | %.2f | %s | %.1f%% |\n", s.binary, stats(ours).median,
+                    stats(floors).median, ratio(ratios).c_str(), relative_sd(ratios) * 100);
     }
     std::printf("\n");
 }

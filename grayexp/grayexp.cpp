@@ -1,6 +1,7 @@
 // GRAYEXP as the core sees it: its titles, files, form and paper.
 #include "grayexp.h"
 
+#include "dry_down.h"
 #include "module/module.h"
 #include "paper.h"
 #include "records.h"
@@ -31,6 +32,8 @@ static const RecordColumn columns[3] = {
     {"speed", COLUMN_INT16, 187, 2, 0, 0, 0},
 };
 
+static int form_speed() { return data.speed; }
+
 const ModuleDesc desc = {
     .title = " BLACK AND WHITE PRINTING MODULE ",
     .report_title = "BLACK & WHITE PRINTING MODULE",
@@ -56,6 +59,9 @@ const ModuleDesc desc = {
     .main_key = nullptr,
     .columns = columns,
     .column_count = 3,
+    .dry_down = chosen_dry_down,
+    .paper_speed = form_speed,
+    .paper_grades = chosen_grades,
 };
 
 int main() { return module_main(desc); }

@@ -65,7 +65,7 @@ static int line_length(const char* rec) { return static_cast<int>(std::strcspn(r
 // Fills paper_name and num_of_papers from the paper section; 0, or the file
 // error number when there is no file or no section.
 static int read_papers() {
-    parfile = dos_fopen("TVL2.TXT", "r");
+    parfile = dos_fopen_regular("TVL2.TXT");
     if (!parfile) return 1;
     bool found = false;
     while (!found && next_record()) found = std::strncmp(buffer, "<BW PAPER>", 10) == 0;
@@ -95,7 +95,7 @@ static int read_papers() {
 // The grades of paper into contrast_name and paper_speed; their number, or
 // -1 when the file cannot be opened.
 static int read_grades(const char* paper) {
-    parfile = dos_fopen("TVL2.TXT", "r");
+    parfile = dos_fopen_regular("TVL2.TXT");
     if (!parfile) return -1;
     std::size_t len = std::strlen(paper);
     bool found = false;

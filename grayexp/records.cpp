@@ -28,9 +28,7 @@ void show_paper() {
     // The paper line shows the name without its bracketed part.
     clear_value(ROW_LAST, 70);
     int n = 0;
-    while (n < static_cast<int>(sizeof data.paper_name) && data.paper_name[n] &&
-           !(n > 0 && data.paper_name[n] == '('))
-        ++n;
+    while (n < 70 && data.paper_name[n] && !(n > 0 && data.paper_name[n] == '(')) ++n;
     show_text(mod.wnd_main, data.paper_name, n);
     clear_value(ROW_LAST + 2, 40);
     show_text(mod.wnd_main, data.contrast_name, sizeof data.contrast_name);

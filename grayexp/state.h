@@ -9,8 +9,8 @@ namespace grayexp {
 
 // One negative and its test print: the common fields, then the paper.
 struct bwdata : testprint {
-    char paper_name[71];     // the chosen paper as the parameter file lists it
-    char contrast_name[40];  // the chosen contrast grade of that paper
+    char paper_name[72];     // the chosen paper as the parameter file lists it (71 from a record)
+    char contrast_name[41];  // the chosen contrast grade of that paper (40 from a record)
     short speed;             // its paper speed (16-bit on disk); 0 = no paper chosen
 };
 constexpr int BWN_RECORD = 189;  // bytes of one record in a .BWN file

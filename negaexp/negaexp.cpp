@@ -62,6 +62,9 @@ const ModuleDesc desc = {
     .main_key = main_key,
     .columns = columns,
     .column_count = 3,
+    .dry_down = nullptr,
+    .paper_speed = nullptr,
+    .paper_grades = nullptr,
 };
 
 int main() { return module_main(desc); }

@@ -15,11 +15,8 @@ void encode_pack(unsigned char* out) {
     put_f32(out + 8, old_filter.cya);
 }
 
-// Filter values index the factor tables, so only 0..199 may come in.
-static float filter_value(const unsigned char* p) {
-    float v = get_f32(p);
-    return v >= 0.0f && v <= static_cast<float>(FILTER_MAX) ? v : 0.0f;
-}
+// Filter values index the factor tables, so only whole numbers 0..FILTER_MAX may come in.
+static float filter_value(const unsigned char* p) { return get_filter(p, static_cast<float>(FILTER_MAX)); }
 
 void decode_pack(const unsigned char* in) {
     old_filter.yel = filter_value(in + 0);

@@ -18,11 +18,8 @@ void encode_pack(unsigned char* out) {
     put_f32(out + 20, old_filter.blu);
 }
 
-// Filter values index the factor tables, so only 0..99 may come in.
-static float filter_value(const unsigned char* p) {
-    float v = get_f32(p);
-    return v >= 0.0f && v <= 99.0f ? v : 0.0f;
-}
+// Filter values index the factor tables, so only whole numbers 0..99 may come in.
+static float filter_value(const unsigned char* p) { return get_filter(p, 99.0f); }
 
 void decode_pack(const unsigned char* in) {
     old_filter.yel = filter_value(in + 0);

@@ -54,6 +54,9 @@ const ModuleDesc desc = {
     .main_key = nullptr,
     .columns = columns,
     .column_count = 6,
+    .dry_down = nullptr,
+    .paper_speed = nullptr,
+    .paper_grades = nullptr,
 };
 
 int main() { return module_main(desc); }

@@ -42,7 +42,17 @@ for prog in tvl2 grayexp slidexp negaexp; do
     for opt in $("$bindir/$prog" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
         grep -qE "^ +$opt( |\$)" <<<"$text" || fail "$prog: --help lists $opt, the page does not"
     done
-    for var in TORVELA_HOME TORVELA_PRINTER TORVELA_NOMOUSE TORVELA_DISPLAY ESCDELAY NO_COLOR TERM LC_ALL; do
+    # No source line longer than 80 columns, and none rendered so.
+    long=$(awk 'length > 80 {print FNR": "length" columns"}' "$page")
+    [ -z "$long" ] || fail "$prog: source lines over 80 columns: $long"
+    long=$(perl -CSD -ne 'print "$.: $_" if length($_) > 81' <<<"$text")
+    [ -z "$long" ] || fail "$prog: rendered lines over 80 columns: $long"
+    # A program with --csv says under EXIT STATUS when it ends with 1.
+    if "$bindir/$prog" --help | grep -q -- "--csv"; then
+        status=$(sed -n '/^EXIT STATUS$/,/^[A-Z][A-Z ]*$/p' <<<"$text" | sed '$d')
+        grep -q -- "--csv" <<<"$status" || fail "$prog: EXIT STATUS does not say when --csv ends with 1"
+    fi
+    for var in TORVELA_HOME TORVELA_PRINTER TORVELA_NOMOUSE TORVELA_DISPLAY ESCDELAY NO_COLOR TERM TMUX LC_ALL; do
         grep -qE "^ +$var" <<<"$text" || fail "$prog: $var is not described"
     done
 done

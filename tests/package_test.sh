@@ -15,14 +15,18 @@ NAME=package_test PANE=pkg
 [ -s "$deb" ] || fail "no package $deb"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = torvela ] || fail "package name: $(field Package)"
+[[ "$(field Suggests)" == *cups-client* ]] || fail "Suggests lacks cups-client: $(field Suggests)"
 depends=$(field Depends)
-# The programs are linked whole but for ALSA (a shared library only) and the
-# C library it needs: nothing else to depend on.
-[[ $depends != *libstdc++* ]] || fail "Depends names the C++ runtime, which is linked in: $depends"
+# The programs link the shared runtimes: the package depends on them.
+for lib in libc6 libstdc++6 libgcc-s1; do
+    [[ $depends == *"$lib "* || $depends == *"$lib" || $depends == *"$lib,"* ]] ||
+        fail "Depends lacks $lib, whose library the programs load: $depends"
+done
 for f in usr/bin/tvl2 usr/bin/grayexp usr/bin/slidexp usr/bin/negaexp; do
     dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$f" >"$work/prog" && chmod +x "$work/prog"
-    needed=$(objdump -p "$work/prog" | awk '/NEEDED/ {print $2}' | grep -vxE 'libasound\.so\.2|libc\.so\.6|libm\.so\.6|ld-linux-x86-64\.so\.2')
-    [ -z "$needed" ] || fail "$f needs shared libraries: $needed"
+    needed=$(objdump -p "$work/prog" | awk '/NEEDED/ {print $2}' | sort | tr '\n' ' ')
+    [[ $needed == *libc.so.6* && $needed == *libstdc++.so.6* ]] ||
+        fail "$f does not load the shared C and C++ runtimes: $needed"
 done
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in usr/bin/tvl2 usr/bin/grayexp usr/bin/slidexp usr/bin/negaexp \
@@ -35,7 +39,11 @@ done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
-grep -q "MIT License" "$root/usr/share/doc/torvela/copyright" || fail "the copyright file is not the license"
+copyright="$root/usr/share/doc/torvela/copyright"
+head -n 1 "$copyright" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+    fail "the copyright file is not in the machine-readable format"
+grep -qx "License: Expat" "$copyright" && grep -q "Permission is hereby granted" "$copyright" ||
+    fail "the copyright file does not name and hold the license"
 version=$("$root/usr/bin/tvl2" --version </dev/null | head -n 1)
 [ "$version" = "tvl2 (TORVELA) $(field Version | sed 's/-[^-]*$//')" ] ||
     fail "the unpacked tvl2 --version says '$version', the package is $(field Version)"

@@ -10,7 +10,7 @@ datadir=${2:?datadir}
 
 if ! command -v tmux >/dev/null 2>&1; then
     echo "smoke_findrec: skipped (tmux is not installed)"
-    exit 0
+    exit 77
 fi
 bindir=$(cd "$bindir" 2>/dev/null && pwd)
 bin="$bindir/grayexp"

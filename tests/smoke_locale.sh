@@ -9,10 +9,7 @@ set -u
 NAME=smoke_locale PANE=locale PROGRAMS="tvl2 grayexp"
 . "$(dirname "$0")/support/tmux_lib.sh" "$@"
 for tool in localedef perl; do
-    if ! command -v $tool >/dev/null 2>&1; then
-        echo "smoke_locale: skipped ($tool is not installed)"
-        exit 0
-    fi
+    command -v $tool >/dev/null 2>&1 || skip "$tool is not installed"
 done
 mkdir "$work/run" "$work/locale"
 cp "$datadir"/* "$work/run"/
@@ -20,8 +17,7 @@ cp "$datadir"/* "$work/run"/
 # Locales of our own: LOCPATH finds them without touching the system's.
 for def in de_DE:ISO-8859-1 pl_PL:ISO-8859-2; do
     if ! localedef -i "${def%:*}" -f "${def#*:}" "$work/locale/${def/:/.}" >"$work/localedef.log" 2>&1; then
-        echo "smoke_locale: skipped (localedef could not make ${def/:/.}; the locales package has its sources)"
-        exit 0
+        skip "localedef could not make ${def/:/.}; the locales package has its sources"
     fi
     [ "$(LOCPATH="$work/locale" LC_ALL=${def/:/.} locale charmap 2>/dev/null)" = "${def#*:}" ] ||
         fail "the generated locale ${def/:/.} is not ${def#*:}"
@@ -117,10 +113,11 @@ loc=de_DE.ISO-8859-1
 
 # Through luit, as a UTF-8 terminal shows an ISO-8859-1 program: lines, and
 # the letters typed (sent as UTF-8, passed on as Latin-1) shown as typed.
+# Without luit the passes above still count, and the test ends as Skipped.
 if ! command -v luit >/dev/null 2>&1; then
-    echo "smoke_locale: the pass through luit skipped (luit is not installed)"
+    skip "every pass held but the one through luit: luit is not installed"
 elif ! ls /usr/share/fonts/X11/encodings/dec-special.enc* >/dev/null 2>&1; then
-    echo "smoke_locale: the pass through luit skipped (it lacks the DEC line-drawing set: xfonts-encodings)"
+    skip "every pass held but the one through luit: it lacks the DEC line-drawing set (xfonts-encodings)"
 else
     start xterm-256color "luit -encoding ISO8859-1 --"
     until_true shows "│ BLACK AND WHITE PRINTING │" || fail "the frames are not lines through luit"

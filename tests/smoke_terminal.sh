@@ -166,9 +166,12 @@ stop_server
 
 # --- a module that cannot be started (its exec fails): the launcher's screen
 # and the terminal's modes come back, keys still arrive, and the end restores.
-printf '#!/nonexistent/interpreter\n' >"$work/grayexp"
-chmod +x "$work/grayexp"
-start "$bindir/tvl2"
+# It is installed beside a copy of the launcher, where the launcher looks first.
+mkdir "$work/alone"
+cp "$bindir/tvl2" "$work/alone/tvl2"
+printf '#!/nonexistent/interpreter\n' >"$work/alone/grayexp"
+chmod +x "$work/alone/grayexp"
+start "$work/alone/tvl2"
 # The menu bar is told by its colours only.
 painted() { T capture-pane -p -e -t smoke; }
 moved_from() { [ "$(painted)" != "$1" ]; }

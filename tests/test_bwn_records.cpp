@@ -219,20 +219,51 @@ TEST(ForeignRecords, GarbageFieldsAreShownAndUsedWithoutOverrun) {
         harness::Run run = gray(s, dir);
         ASSERT_EQ(run.signal, 0) << c.fs;
         harness::Screen sc = run.screen(0);
-        EXPECT_EQ(value(sc, 2, 13), std::string(11, 'D') + "  ") << sc.dump();
+        // texts without a NUL keep their whole field: date 12, grade 40, paper 71
+        EXPECT_EQ(value(sc, 2, 13), std::string(12, 'D') + " ") << sc.dump();
         EXPECT_EQ(value(sc, 6, 5), "0.00 ") << c.fs;
         EXPECT_EQ(value(sc, 8, 5), c.shown) << c.fs;
         EXPECT_EQ(value(sc, 10, 5), "0.00 ") << c.fs;
         EXPECT_EQ(value(sc, 14, 5), "0.00 ") << c.fs;
-        // the paper line is cut at the window's right edge, the grade at 39
+        // the paper line is cut at the window's right edge
         EXPECT_EQ(value(sc, 16, 51), std::string(51, 'P')) << c.fs;
-        EXPECT_EQ(value(sc, 18, 40), std::string(39, 'C') + " ") << c.fs;
+        EXPECT_EQ(value(sc, 18, 40), std::string(40, 'C')) << c.fs;
         // every exposure time is blank
         for (int r = 0; r < 8; ++r) EXPECT_EQ(sc.text(70, 2 + r, 6), std::string(6, ' ')) << r;
         // the report prints the texts bounded and the numbers as 0
         EXPECT_NE(run.r.printer.find(" Exposure Time: ---------   0.00\r\n"), std::string::npos);
-        EXPECT_NE(run.r.printer.find(" " + std::string(70, 'P') + "\r\n"), std::string::npos);
+        EXPECT_NE(run.r.printer.find(" " + std::string(71, 'P') + "\r\n"), std::string::npos);
+        EXPECT_NE(run.r.printer.find(" Contrast Selection: ---- " + std::string(40, 'C') + "\r\n"),
+                  std::string::npos);
     }
+}
+
+// A record of another program whose texts fill their fields without a NUL
+// is taken whole: picked from the list and saved again, every byte is kept.
+TEST(ForeignRecords, TextsWithoutANulKeepTheirWholeField) {
+    fix::Bw r = rec("X", 10);
+    r.id = std::string(29, 'I') + "J";
+    r.date = std::string(11, 'D') + "E";
+    r.paper = std::string(70, 'P') + "Q";
+    r.contrast = std::string(39, 'C') + "K";
+    const std::string bytes = fix::bwn(r);
+    ASSERT_EQ(bytes.size(), size_t(REC));
+    TempDir dir;
+    dir.write("NEGS.BWN", bytes);
+    Script s;
+    s.key(F5).key(ENTER).keys("NEGS").key(ENTER).key(F3).key(ENTER).snap();
+    fix::save_keys(s, "", "OUT");
+    s.key(F3);
+    harness::Run run = gray(s, dir);
+    ASSERT_EQ(run.signal, 0);
+    EXPECT_EQ(dir.read("OUT.BWN"), bytes) << run.screen(0).dump();
+    const std::string& p = run.r.printer;
+    EXPECT_NE(p.find(" Negative I.D.: --------- " + r.id + "\r\n"), std::string::npos) << p;
+    EXPECT_NE(p.find(" " + r.paper + "\r\n"), std::string::npos);
+    EXPECT_NE(p.find(" Contrast Selection: ---- " + r.contrast + "\r\n"), std::string::npos);
+    // On the screen each field shows what it held before: the identifier its 29 places.
+    EXPECT_EQ(value(run.screen(0), 4, 30), std::string(29, 'I') + " ") << run.screen(0).dump();
+    EXPECT_EQ(value(run.screen(0), 2, 12), r.date);
 }
 
 TEST(ForeignRecords, LineFeedsInTextsStayOnTheirRow) {

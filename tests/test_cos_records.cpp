@@ -147,4 +147,38 @@ TEST(CosForeign, FilterValuesOutsideZeroToNinetyNineCountAsNoFilter) {
               std::string::npos);
 }
 
+// Another program may write fractions and -0: a filter value is a whole
+// number, so each is rounded as it is read (12.5 up, 99.6 to 100, which is
+// past the range and so no filter), and -0 is 0, shown and saved without a sign.
+TEST(CosForeign, FractionsAreRoundedAndMinusZeroIsZero) {
+    TempDir dir;
+    fix::Pack p;
+    p.mag = 0.3f;
+    p.cya = -0.0f;
+    p.yel = 12.5f;
+    p.red = 0.6f;
+    p.gre = 98.7f;
+    p.blu = 99.6f;
+    dir.write("SLIDES.COS", fix::cos(rec("F1", 10, p)));
+    Script s = read_then_save("F1");
+    s.snap().key(F3);
+    harness::Run run = slide(s, dir);
+    ASSERT_EQ(run.signal, 0);
+    harness::Screen sc = run.screen(0);
+    EXPECT_EQ(pack_value(sc, 12, 0), " 0") << sc.dump();  // magenta 0.3
+    EXPECT_EQ(pack_value(sc, 12, 1), " 0");               // cyan -0
+    EXPECT_EQ(pack_value(sc, 12, 2), "13");               // yellow 12.5
+    EXPECT_EQ(pack_value(sc, 32, 0), " 1");               // red 0.6
+    EXPECT_EQ(pack_value(sc, 32, 1), "99");               // green 98.7
+    EXPECT_EQ(pack_value(sc, 32, 2), " 0");               // blue 99.6
+    EXPECT_NE(run.r.printer.find(harness::cp437("    │ Cyan -----  0     Green -- 99 │\r\n")),
+              std::string::npos);
+    const std::string out = dir.read("OUT.COS");
+    ASSERT_EQ(out.size(), 100u);
+    // yellow, cyan, magenta, red, green, blue; as bytes, so that -0 would show.
+    const float want[6] = {13, 0, 0, 1, 99, 0};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(out.substr(76 + 4 * k, 4), fix::f32(want[k])) << "offset " << 76 + 4 * k;
+}
+
 }  // namespace

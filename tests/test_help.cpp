@@ -2,6 +2,8 @@
 // help key inside the keyboard routine.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -328,3 +330,71 @@ TEST(HelpWindow, ShadowAndMonochromeColours) {
 }
 
 }  // namespace
+
+// Of a section longer than the window only its last lines stay in view: the
+// window shows exactly the rows scrolling every line through it would leave.
+TEST(HelpWindow, SectionsOfEveryLengthShowTheirLastLines) {
+    for (int n : {1, 21, 22, 23, 24, 45, 300}) {
+        SCOPED_TRACE(n);
+        harness::TempDir dir;
+        dir.write("long.hlp", "<long    >\n" + lines(n, "line") + "<next    >\nother\n<end>\n");
+        body = [] { return show_topic("long.hlp", "long    ", 3, 0); };
+        auto r = run(Script().key(F1).snap().key(F1).key('q'), dir);
+        auto s = r.screen(0);
+        int rows = n + 3 > 25 ? 25 : n + 3;
+        int visible = rows - 3;  // text rows above the hint
+        int first = n > visible ? n - visible + 1 : 1;
+        for (int k = 0; k < visible; ++k) {
+            char want[32];
+            if (first + k <= n)
+                (void)snprintf(want, sizeof want, "line %02d        ", first + k);
+            else
+                (void)snprintf(want, sizeof want, "%-15s", "");
+            EXPECT_EQ(s.text(4, 1 + k, 15), std::string(want).substr(0, 15)) << "row " << 1 + k;
+        }
+        EXPECT_EQ(s.text(4, rows - 2, 16), "[F1] to exit fro");
+        EXPECT_EQ(s.ch(3, rows - 1), 0xC0);
+    }
+}
+
+// Two million lines: the window still shows the last of them, read from the
+// index's tail position rather than through every line.
+TEST(HelpWindow, HugeSectionShowsItsLastLines) {
+    harness::TempDir dir;
+    std::string text = "<huge    >\n";
+    text.reserve(2'000'000 * 5 + 64);
+    for (int i = 0; i < 2'000'000; ++i) text += i % 1000 == 999 ? "end\n" : "ab\n";
+    text += "last line\n<end>\n";
+    dir.write("huge.hlp", text);
+    body = [] { return show_topic("huge.hlp", "huge    ", 0, 0); };
+    auto r = run(Script().key(F1).snap().key(F1).key('q'), dir);
+    auto s = r.screen(0);
+    EXPECT_EQ(s.text(1, 22, 9), "last line");
+    EXPECT_EQ(s.text(1, 21, 3), "end");  // line 2,000,000: the thousandth of its kind
+    EXPECT_EQ(s.text(1, 20, 3), "ab ");
+    EXPECT_EQ(s.text(1, 23, 16), "[F1] to exit fro");  // 18 columns: the narrowest window
+    EXPECT_EQ(r.r.status, 'q');
+}
+
+// A help file that is no regular file counts as missing: a FIFO would hold
+// the open for ever, and /dev/zero never ends.
+TEST(HelpIndex, SpecialFilesCountAsMissing) {
+    for (const char* kind : {"fifo", "dev-zero link", "directory"}) {
+        SCOPED_TRACE(kind);
+        harness::TempDir dir;
+        std::string path = dir.file("special.hlp");
+        if (std::strcmp(kind, "fifo") == 0)
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        else if (std::strcmp(kind, "directory") == 0)
+            ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        else
+            ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+        body = [path] {
+            load_help(path.c_str());
+            return hp == 0 && helpfp == nullptr ? 'y' : 'n';
+        };
+        auto r = run(Script(), dir);
+        EXPECT_EQ(r.signal, 0) << "held up";
+        EXPECT_EQ(r.r.status, 'y');
+    }
+}

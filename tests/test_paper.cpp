@@ -3,6 +3,8 @@
 // menu, what reaches the main form and how the time follows the speed.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -420,6 +422,29 @@ TEST(PaperFile, FileErrorsAreWrittenOnTheScreen) {
         EXPECT_EQ(sc.row(4).find("Paper Selection Menu"), std::string::npos);
         EXPECT_EQ(shown(sc, 16), "");
         EXPECT_NE(sc.row(23).find("RETURN"), std::string::npos);
+    }
+}
+
+// TVL2.TXT beside the regular tvl2.txt is the name the menu opens: a FIFO
+// there (which would hold the open for ever) or a link to /dev/zero (which
+// never ends) is a file that cannot be opened.
+TEST(PaperFile, SpecialFileInPlaceOfTheParameterFileIsFileError1) {
+    for (const char* kind : {"fifo", "dev-zero link"}) {
+        SCOPED_TRACE(kind);
+        harness::TempDir dir;
+        dir.write("tvl2.txt", records(example()));
+        std::string path = dir.file("TVL2.TXT");
+        if (std::strcmp(kind, "fifo") == 0)
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        else
+            ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+        Form f;
+        f.open(form::LAST).snap();
+        harness::Run r = harness::run(grayexp::main, f.s, dir.path, {}, 20);
+        ASSERT_EQ(r.signal, 0) << "held up";
+        const Screen sc = r.screen(0);
+        EXPECT_TRUE(form::on_screen(sc, "File Error 1")) << sc.dump();
+        EXPECT_EQ(sc.row(4).find("Paper Selection Menu"), std::string::npos);
     }
 }
 

@@ -1,7 +1,13 @@
-// Program lookup: the DOS names of the suite's programs, found in the working
-// directory and then beside the running program, as executable files only.
+// Program lookup: the DOS names of the suite's programs, found beside the
+// running program and, when none is there, in the working directory, as
+// executable files only; a working-directory file only when no other user
+// can have written it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -19,7 +25,12 @@ using harness::TempDir;
 struct File {
     const char* name;
     bool executable;
+    unsigned mode = 0750;  // of an executable one
+    int owner = -1;        // another user's uid; -1 for the one running
 };
+
+// A user that is not the one running and not root.
+constexpr int other_user = 4321;
 
 struct LookupCase {
     const char* name;
@@ -31,10 +42,20 @@ struct LookupCase {
 void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 
 void put(const TempDir& dir, const File& f) {
-    if (f.executable)
-        dir.program(f.name);
-    else
+    if (!f.executable) {
         dir.write(f.name, "MZ");  // a DOS program left behind
+        return;
+    }
+    dir.program(f.name);
+    const std::string path = dir.file(f.name);
+    ASSERT_EQ(chmod(path.c_str(), f.mode), 0) << path;
+    if (f.owner >= 0) {
+        ASSERT_EQ(chown(path.c_str(), static_cast<uid_t>(f.owner), static_cast<gid_t>(-1)), 0) << path;
+    }
+}
+
+bool needs_root(const std::vector<File>& files) {
+    return std::ranges::any_of(files, [](const File& f) { return f.owner >= 0; });
 }
 
 // A module leaving for the launcher.
@@ -47,6 +68,7 @@ class ProgramLookup : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(ProgramLookup, StartsOnlyAnExecutableFile) {
     const LookupCase& c = GetParam();
+    if (needs_root(c.here) && geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
     TempDir here, beside;
     for (const File& f : c.here) put(here, f);
     for (const File& f : c.beside) put(beside, f);
@@ -67,7 +89,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "TVL2"},
         LookupCase{"OnlyAStaleDosFile", {{"TVL2.EXE", false}}, {}, ""},
         LookupCase{"ExecutableDosNameIsStarted", {{"TVL2.EXE", true}}, {}, "TVL2.EXE"},
-        LookupCase{"WorkingDirectoryFirst", {{"tvl2", true}}, {{"TVL2", true}}, "tvl2"}),
+        LookupCase{"InstalledBesideTheRunningOneFirst", {{"tvl2", true}}, {{"TVL2", true}}, "TVL2"},
+        LookupCase{"WorkingDirectoryWhenNoneIsInstalled", {{"tvl2", true, 0700}}, {}, "tvl2"},
+        LookupCase{"ReadOnlyForAllIsStarted", {{"tvl2", true, 0555}}, {}, "tvl2"},
+        LookupCase{"GroupWritableIsNotStarted", {{"tvl2", true, 0770}}, {}, ""},
+        LookupCase{"WritableByAllIsNotStarted", {{"tvl2", true, 0757}}, {}, ""},
+        LookupCase{"OnlyTheWriteBitsCount", {{"tvl2", true, 0755}}, {}, "tvl2"},
+        LookupCase{"AnotherUsersFileIsNotStarted", {{"tvl2", true, 0755, other_user}}, {}, ""},
+        LookupCase{"RootsFileIsStarted", {{"tvl2", true, 0755, 0}}, {}, "tvl2"},
+        LookupCase{"AnUnsafeFileDoesNotHideASafeSpelling",
+                   {{"tvl2", true, 0777}, {"TVL2.EXE", true, 0700}},
+                   {},
+                   "TVL2.EXE"},
+        LookupCase{"BesideTheRunningOneItsModeIsNotAsked",
+                   {{"tvl2", true, 0777}},
+                   {{"Tvl2.exe", true, 0777}},
+                   "Tvl2.exe"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ProgramLookup, DirectoryOfTheNameIsNoProgram) {

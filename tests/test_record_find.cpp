@@ -120,6 +120,38 @@ TEST(RecordList, TypedTextJumpsToTheNextIdentifierStartingWithIt) {
     EXPECT_EQ(value(run.screen(6), 4, 6), "GAMMA ");
 }
 
+// A file past any cap (250,000 records, more than the 200,000 a list once
+// held): End reaches its last record, the type-ahead finds an identifier near
+// the end, and Enter reads the record at that place.
+TEST(RecordList, EveryRecordOfALargeFileCanBePicked) {
+    constexpr long N = 250'000;
+    constexpr long ZEBRA = 240'123;
+    TempDir dir;
+    std::string file;
+    file.reserve(static_cast<std::size_t>(N) * 189);
+    for (long k = 0; k < N; ++k) {
+        char id[16];
+        (void)std::snprintf(id, sizeof id, "N%06ld", k);
+        file += fix::bwn(rec(k == ZEBRA ? "ZEBRA" : id, 10 + k % 7));
+    }
+    dir.write("BIG.BWN", file);
+    Script s;
+    to_list(s, "BIG").key(END).snap();
+    s.keys("ze").snap().key(ENTER).snap();
+    harness::Run run = gray(s, dir);
+    ASSERT_EQ(run.signal, 0);
+    const Screen end = run.screen(0);
+    EXPECT_EQ(marker(end), LIST_ROWS - 1) << end.dump();
+    EXPECT_EQ(line(end, LIST_ROWS - 1).substr(0, 8), "N249999 ");
+    EXPECT_EQ(line(end, 0).substr(0, 8), "N249982 ");
+    const Screen typed = run.screen(1);
+    EXPECT_EQ(line(typed, marker(typed)).substr(0, 6), "ZEBRA ") << typed.dump();
+    EXPECT_EQ(value(run.screen(2), 4, 6), "ZEBRA ");
+    char want[16];
+    (void)std::snprintf(want, sizeof want, "%.2f", 10.0 + ZEBRA % 7);
+    EXPECT_EQ(value(run.screen(2), 6, 5), want);
+}
+
 TEST(RecordList, PagesHomeAndEnd) {
     TempDir dir;
     std::string file;
@@ -322,7 +354,7 @@ TEST(Csv, QuotesCommasAndCodePage437ByteForByte) {
     CsvRun r = csv(grayexp::desc, dir.file("ROLL.BWN"));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, BW_HEAD +
-                         "\"FRAME \"\"3\"\"\",08 APR 1993,1993-04-08,12.50,5.6,1.50,8.00,5.33,"
+                         "\"FRAME \"\"3\"\"\",08 APR 1993,1993-04-08,12.5,5.6,1.5,8,5.33,"
                          "\"ILFORD MG, RC\",GRADE 2,200\r\n"
                          "CAF\xC3\xA9 \xC2\xA3"
                          "5,08 APR 1993,1993-04-08,,22.0,,,,,,\r\n");
@@ -344,9 +376,9 @@ TEST(Csv, ColourModulesWriteTheirFilterValues) {
     CsvRun s = csv(slidexp::desc, dir.file("S.COS"));
     EXPECT_EQ(s.out, common +
                          ",yellow,cyan,magenta,red,green,blue\r\nX1,01 JAN "
-                         "1990,1990-01-01,12.50,8.0,,,,10,20,30,0,5,0\r\n");
+                         "1990,1990-01-01,12.5,8.0,,,,10,20,30,0,5,0\r\n");
     CsvRun n = csv(negaexp::desc, dir.file("N.CNG"));
-    EXPECT_EQ(n.out, common + ",yellow,magenta,cyan\r\nX1,01 JAN 1990,1990-01-01,12.50,8.0,,,,150,20,7\r\n");
+    EXPECT_EQ(n.out, common + ",yellow,magenta,cyan\r\nX1,01 JAN 1990,1990-01-01,12.5,8.0,,,,150,20,7\r\n");
 }
 
 TEST(Csv, TrailingPieceIsReportedAndTheWholeRecordsWritten) {
@@ -355,9 +387,8 @@ TEST(Csv, TrailingPieceIsReportedAndTheWholeRecordsWritten) {
     const std::string path = dir.file("ROLL.BWN");
     CsvRun r = csv(grayexp::desc, path);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(
-        r.out,
-        BW_HEAD + "A1,08 APR 1993,1993-04-08,10.00,5.6,1.50,8.00,5.33,ILFORD MULTIGRADE IV,GRADE 2,200\r\n");
+    EXPECT_EQ(r.out,
+              BW_HEAD + "A1,08 APR 1993,1993-04-08,10,5.6,1.5,8,5.33,ILFORD MULTIGRADE IV,GRADE 2,200\r\n");
     EXPECT_EQ(r.err, path + ": 50 bytes after the last whole record ignored\n");
 }
 
@@ -381,6 +412,34 @@ TEST(Csv, FileThatCannotBeReadIsOneLineAndStatusOne) {
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
         EXPECT_EQ(r.err.rfind(dir.file(name) + ": ", 0), 0u) << r.err;
     }
+}
+
+// Numbers of any size in their shortest exact form (each reads back as the
+// same double), and texts without a NUL at the whole width of their field:
+// identifier 30, date 12, paper 71, grade 40.
+TEST(Csv, EveryValueIsWrittenInFull) {
+    TempDir dir;
+    fix::Bw a = rec("A1", 1e70);
+    a.ns = 1e300;
+    a.ps = 0.1 + 0.2;
+    a.mag = 8.0 / 1.5;
+    fix::Bw b = rec(std::string(30, 'I'), 2.5e-300);
+    b.date = std::string(12, 'D');
+    b.paper = std::string(71, 'P');
+    b.contrast = std::string(40, 'C');
+    b.ns = -1.7976931348623157e308;
+    b.ps = b.mag = 0;
+    std::string bytes = fix::bwn(a) + fix::bwn(b);
+    ASSERT_EQ(bytes.size(), 2u * 189);
+    dir.write("ROLL.BWN", bytes);
+    CsvRun r = csv(grayexp::desc, dir.file("ROLL.BWN"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, BW_HEAD +
+                         "A1,08 APR 1993,1993-04-08,1e+70,5.6,1e+300,0.30000000000000004,5.333333333333333,"
+                         "ILFORD MULTIGRADE IV,GRADE 2,200\r\n" +
+                         std::string(30, 'I') + "," + std::string(12, 'D') +
+                         ",,2.5e-300,5.6,-1.7976931348623157e+308,,," + std::string(71, 'P') + "," +
+                         std::string(40, 'C') + ",200\r\n");
 }
 
 }  // namespace
@@ -407,7 +466,7 @@ TEST(Csv, TheDateTextAgainInIso8601) {
         dir.write("ROLL.BWN", fix::bwn(b));
         CsvRun r = csv(grayexp::desc, dir.file("ROLL.BWN"));
         std::string line = r.out.substr(BW_HEAD.size());
-        EXPECT_EQ(line.rfind("D," + std::string(c.text) + "," + c.iso + ",10.00,", 0), 0u)
+        EXPECT_EQ(line.rfind("D," + std::string(c.text) + "," + c.iso + ",10,", 0), 0u)
             << c.text << ": " << line;
     }
 }

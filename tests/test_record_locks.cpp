@@ -173,7 +173,7 @@ TEST_P(ConcurrentSaves, EveryRecordIsStoredWholeAndOnce) {
         for (int n = 0; n < per_process; ++n) {
             std::string r = record(who, n);
             const auto* bytes = reinterpret_cast<const unsigned char*>(r.data());
-            char id[REC_ID_BYTES];
+            char id[REC_ID_BYTES + 1];
             get_text(id, REC_ID_BYTES, bytes);
             if (save_record_file_with(path.c_str(), id, bytes, c.recsize, never, nullptr) != 0) ++failed;
         }

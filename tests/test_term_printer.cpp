@@ -25,6 +25,11 @@
 
 namespace {
 
+// A print job takes at most 8 seconds, as the README promises; the slack is
+// for a loaded machine, and well short of a second bound.
+constexpr long bound_ms = 8000;
+constexpr long slack_ms = 4000;
+
 TEST(TermPrinter, SettingNamesTheTarget) {
     struct Case {
         const char* setting;
@@ -192,8 +197,8 @@ TEST(TermPrinter, DeviceThatStallsLosesTheRestOfTheJobOnly) {
     auto start = std::chrono::steady_clock::now();
     printer_port_write(first.data(), first.size());
     auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(waited, std::chrono::seconds(30));  // given up at the bound, not held for ever
-    EXPECT_NE(printer_port_status(), 0x90);       // still no room: busy, error 2
+    EXPECT_LT(waited, std::chrono::milliseconds(bound_ms + slack_ms));  // given up at the bound
+    EXPECT_NE(printer_port_status(), 0x90);                             // still no room: busy, error 2
     std::string taken = drain();
     EXPECT_GT(taken.size(), 0u);
     EXPECT_LT(taken.size(), first.size());
@@ -418,7 +423,7 @@ TEST(PrinterBound, CommandThatDoesNotReadReturnsWithinTheBound) {
         auto start = std::chrono::steady_clock::now();
         printer_port_write(report.data(), report.size());
         printer_port_close();
-        if (ms_since(start) > PRINTER_JOB_BOUND_MS + 5000) _exit(4);
+        if (ms_since(start) > bound_ms + slack_ms) _exit(4);
         if (printer_port_status() == 0x90) _exit(5);  // the command still runs: busy
         pid_t pid = read_pid(dir);
         if (pid <= 0 || kill(pid, SIGKILL) != 0) _exit(6);
@@ -458,7 +463,7 @@ void end_on_watch() {
     pid_t pid = 0;
     in >> pid;
     if (pid > 0) kill(pid, SIGKILL);
-    _exit(ms_since(watch_start) < PRINTER_JOB_BOUND_MS ? 43 : 44);
+    _exit(ms_since(watch_start) < 2000 ? 43 : 44);  // at once, not at the job's bound
 }
 
 TEST(PrinterBound, WatchedDescriptorIsServedWhileAJobWaits) {

@@ -66,6 +66,59 @@ std::vector<std::string> digits_picture(const Screen& sc) {
     return rows;
 }
 
+// The big digits read back from the screen: each glyph's picture as draw_big
+// draws it alone, matched left to right ('?' where nothing matches).
+std::vector<std::string> glyph_picture(const char* text, int width) {
+    WINDOW* wnd = establish_window(0, 0, 7, 80);
+    draw_big(wnd, 0, 0, text);
+    std::vector<std::string> rows;
+    for (int y = 0; y < BIG_ROWS; ++y) {
+        std::string row;
+        for (int x = 0; x < width; ++x) row += (dget(wnd, x + 1, y + 1) & 0xFF) == 219 ? '#' : ' ';
+        rows.push_back(row);
+    }
+    delete_window(wnd);
+    return rows;
+}
+std::string read_big(const Screen& sc) {
+    std::vector<std::string> shown;
+    for (int r = 0; r < BIG_ROWS; ++r) {
+        std::string row;
+        for (char c : timer_row(sc, 2 + r)) row += static_cast<unsigned char>(c) == 219 ? '#' : ' ';
+        shown.push_back(row + "    ");
+    }
+    std::vector<std::pair<char, std::vector<std::string>>> glyphs;
+    for (char c = '0'; c <= '9'; ++c) {
+        const char text[2] = {c, '\0'};
+        glyphs.emplace_back(c, glyph_picture(text, 4));
+    }
+    glyphs.emplace_back('.', glyph_picture(".", 1));
+    auto fits = [&](std::size_t x, const std::vector<std::string>& picture) {
+        for (int r = 0; r < BIG_ROWS; ++r)
+            if (shown[r].compare(x, picture[r].size(), picture[r]) != 0) return false;
+        return true;
+    };
+    std::string text;
+    const std::size_t width = shown[0].size() - 4;
+    for (std::size_t x = 0; x < width;) {
+        bool found = false;
+        for (const auto& [c, picture] : glyphs) {
+            // Digits are tried first: a point is a column no digit starts at.
+            if (!fits(x, picture)) continue;
+            text += c;
+            x += picture[0].size();
+            found = true;
+            break;
+        }
+        if (found) continue;
+        bool blank = true;
+        for (int r = 0; r < BIG_ROWS; ++r) blank = blank && shown[r][x] == ' ';
+        if (!blank) text += '?';
+        ++x;
+    }
+    return text;
+}
+
 // ---- the glyphs --------------------------------------------------------------
 
 TEST(BigDigits, WidthsAndDistinctPictures) {
@@ -107,10 +160,11 @@ TEST(Timer, TenSecondsTickTenTimesAndEndWithThreeBells) {
     EXPECT_TRUE(timer_row(r.screen(0), 0).find("Exposure 10.00 seconds at f 8.0") != std::string::npos);
     EXPECT_TRUE(status_is(r.screen(1), "Running: Space pauses")) << r.screen(1).dump();
     EXPECT_TRUE(status_is(r.screen(2), "Ended")) << r.screen(2).dump();
-    // 10.0 at the start, 7.0 after 3.05 s (tenths rounded up), 0.0 at the end:
-    // each a different picture, and the end's the same as a fresh 0.0 would be.
-    EXPECT_NE(digits_picture(r.screen(0)), digits_picture(r.screen(1)));
-    EXPECT_NE(digits_picture(r.screen(1)), digits_picture(r.screen(2)));
+    // 10.0 at the start, 7.0 after 3.05 s (6.95 left, tenths rounded up), 0.0
+    // at the end.
+    EXPECT_EQ(read_big(r.screen(0)), "10.0") << r.screen(0).dump();
+    EXPECT_EQ(read_big(r.screen(1)), "7.0") << r.screen(1).dump();
+    EXPECT_EQ(read_big(r.screen(2)), "0.0") << r.screen(2).dump();
 }
 
 TEST(Timer, EnterStartsAndTheNextSpaceRunsTheSameTimeAgain) {

@@ -193,32 +193,26 @@ TEST_F(WorkDir, TheHomeDirectoryComesFromHomeElseFromThePasswordEntry) {
     }
 }
 
-// The password file read by hand: the uid's own line only (not one whose uid
-// merely starts alike), its sixth field whole, nothing from short or broken lines.
-TEST_F(WorkDir, ThePasswordEntryIsTheLineOfTheUidAndItsSixthField) {
-    const std::string file =
-        "root:x:0:0:root:/root:/bin/bash\n"
-        "short:x:77:77:/no/shell\n"
-        "pre:x:100:100:prefix:/home/pre:/bin/sh\n"
-        "ann:x:1000:1000:Ann Example,,,:/home/ann:/bin/bash\r\n"
-        "bob:x:1001:1001::/home/bob:\n"
-        "nohome:x:1002:1002:::/bin/sh\n"
-        "last:x:1003:1003:no newline:/srv/last:/bin/sh";
-    std::string path = dir.file("passwd");
-    FILE* fp = std::fopen(path.c_str(), "w");
+// The user lookup: root's entry as the password file states it (read here
+// by hand), and nothing for a uid that has no entry.
+TEST_F(WorkDir, TheUserLookupGivesTheEntrysHomeAndNothingForAnUnknownUid) {
+    FILE* fp = std::fopen("/etc/passwd", "r");
     ASSERT_NE(fp, nullptr);
-    ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), fp), file.size());
-    ASSERT_EQ(std::fclose(fp), 0);
-    struct Case {
-        unsigned uid;
-        const char* home;
-    } cases[] = {
-        {0, "/root"},        {10, ""},   {100, "/home/pre"},  {1000, "/home/ann"},
-        {1001, "/home/bob"}, {1002, ""}, {1003, "/srv/last"}, {77, ""},
-        {4242, ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(passwd_home(c.uid, path.c_str()), c.home) << "uid " << c.uid;
-    EXPECT_EQ(passwd_home(0, dir.file("none").c_str()), "");
+    char line[4096];
+    std::string root_home;
+    while (root_home.empty() && std::fgets(line, sizeof line, fp)) {
+        std::string text(line);
+        if (text.rfind("root:", 0) != 0) continue;
+        std::size_t at = 0;
+        for (int field = 0; field < 5; ++field) at = text.find(':', at) + 1;
+        root_home = text.substr(at, text.find(':', at) - at);
+    }
+    (void)std::fclose(fp);
+    ASSERT_FALSE(root_home.empty()) << "no root line in /etc/passwd";
+    EXPECT_EQ(user_home(0), root_home);
+    unsigned unknown = 3999999;
+    while (getpwuid(unknown)) ++unknown;
+    EXPECT_EQ(user_home(unknown), "");
 }
 
 // A suite directory that cannot be made or entered: one line naming the

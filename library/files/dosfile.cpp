@@ -4,9 +4,12 @@
 #include "port/backend.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -70,15 +73,21 @@ FILE* dos_fopen(const char* dospath, const char* mode) {
     return fopen(path, mode);
 }
 
-// A directory opens for reading on Unix but holds no lines; it must not hide
-// the installed file.
-static FILE* open_text_file(const char* dospath) {
-    FILE* fp = dos_fopen(dospath, "r");
+// O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it is
+// cleared again once the file is known to be regular.
+FILE* dos_fopen_regular(const char* dospath) {
+    char path[4096];
+    if (!dos_path(dospath, path, sizeof path) || path[0] == '\0') return nullptr;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
     struct stat st;
-    if (fp && (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode))) {
-        (void)fclose(fp);
-        fp = nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, O_RDONLY) != 0) {
+        (void)close(fd);  // only opened
+        errno = EINVAL;
+        return nullptr;
     }
+    FILE* fp = fdopen(fd, "r");
+    if (!fp) (void)close(fd);
     return fp;
 }
 
@@ -100,9 +109,10 @@ std::string shipped_file_path(const char* name) {
 
 FILE* open_help_file(const char* name) {
     if (!name || !*name) return nullptr;
-    if (FILE* fp = open_text_file(name)) return fp;
+    // Nothing but a regular file in the working directory hides the installed one.
+    if (FILE* fp = dos_fopen_regular(name)) return fp;
     std::string installed = shipped_file_path(name);
-    return installed.empty() ? nullptr : open_text_file(installed.c_str());
+    return installed.empty() ? nullptr : dos_fopen_regular(installed.c_str());
 }
 
 namespace {

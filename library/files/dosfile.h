@@ -12,6 +12,11 @@
 bool dos_path(const char* dospath, char* out, int size);
 // fopen through dos_path.
 FILE* dos_fopen(const char* dospath, const char* mode);
+// Opens a DOS path for reading only when it names a regular file: a FIFO
+// would hold the open or the reads for ever and a device (a link to
+// /dev/zero) never ends, so both, and a directory, give nullptr as a missing
+// file does (errno EINVAL for them).
+FILE* dos_fopen_regular(const char* dospath);
 // A help file: the working directory first, then the installed data directory.
 FILE* open_help_file(const char* name);
 // The path of a shipped data file (share/torvela beside the binaries, then the

@@ -3,12 +3,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "files/dosfile.h"
 #include "port/fdio.h"
@@ -76,39 +78,25 @@ bool seed_param_file(std::string& why) {
 
 }  // namespace
 
-std::string passwd_home(unsigned uid, const char* path) {
-    FILE* fp = std::fopen(path, "r");
-    if (!fp) return "";
-    std::string home;
-    char* line = nullptr;
-    std::size_t cap = 0;
-    const std::string want = std::to_string(uid);
-    while (getline(&line, &cap, fp) > 0) {
-        // The fields, split at every ':' (empty fields count).
-        std::string_view rest(line), field[7];
-        int n = 0;
-        for (; n < 7; ++n) {
-            std::size_t colon = rest.find(':');
-            field[n] = rest.substr(0, colon);
-            if (colon == std::string_view::npos) break;
-            rest.remove_prefix(colon + 1);
-        }
-        if (n < 6 || field[2] != want) continue;
-        std::string_view dir = field[5];
-        while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) dir.remove_suffix(1);
-        home = dir;
-        break;
-    }
-    std::free(line);
-    (void)std::fclose(fp);
-    return home;
+std::string user_home(unsigned uid) {
+    // The C library's lookup, so that every name service the system uses
+    // (files, LDAP, systemd's users) is asked; the buffer grows on ERANGE.
+    std::vector<char> buf(1024);
+    passwd entry{};
+    passwd* found = nullptr;
+    int rc = 0;
+    while ((rc = getpwuid_r(static_cast<uid_t>(uid), &entry, buf.data(), buf.size(), &found)) == ERANGE &&
+           buf.size() < (std::size_t{1} << 20))
+        buf.resize(buf.size() * 2);
+    if (rc != 0 || !found || !entry.pw_dir) return "";
+    return entry.pw_dir;
 }
 
 std::string suite_dir() {
     const char* env = std::getenv("TORVELA_HOME");
     if (env && *env) return env;
     const char* home = std::getenv("HOME");
-    std::string dir = home && *home ? home : passwd_home(getuid());
+    std::string dir = home && *home ? home : user_home(getuid());
     if (dir.empty()) return "";
     if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir == "/" ? "/torvela" : dir + "/torvela";

@@ -7,15 +7,13 @@
 #include <cstdio>
 #include <string>
 
-// $TORVELA_HOME, else ~/torvela (HOME, or the password entry when HOME is
+// $TORVELA_HOME, else ~/torvela (HOME, or the user entry when HOME is
 // unset); "" when no home directory is known.
 std::string suite_dir();
 
-// The home directory of uid's entry in the password file (name:password:uid:
-// gid:comment:home:shell), "" when it has none. Read by hand: the programs are
-// linked statically, where the C library cannot load its name services, and
-// a session without HOME is a local one.
-std::string passwd_home(unsigned uid, const char* path = "/etc/passwd");
+// The home directory of uid's user entry from the C library's lookup, "" when
+// it has none.
+std::string user_home(unsigned uid);
 
 // The directory a program started here would work in, without making it:
 // "." when it holds the parameter file, else suite_dir().

@@ -3,6 +3,7 @@
 // UTF-8, one header line, one line per whole record.
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -24,11 +25,11 @@ struct Export {
 
 bool put(Export& x, const std::string& s) { return std::fwrite(s.data(), 1, s.size(), x.out) == s.size(); }
 
-// A text field up to its NUL, code page 437 turned into UTF-8.
+// A text field up to its NUL or the field's end, code page 437 turned into UTF-8.
 void add_text(Export& x, const unsigned char* p, int width) {
     std::string field;
     bool quote = false;
-    for (int k = 0; k < width - 1 && p[k]; ++k) {
+    for (int k = 0; k < width && p[k]; ++k) {
         char u[4];
         int n = x.utf8(p[k], u);
         if (n == 1 && (u[0] == ',' || u[0] == '"' || u[0] == '\r' || u[0] == '\n')) quote = true;
@@ -39,13 +40,14 @@ void add_text(Export& x, const unsigned char* p, int width) {
     x.line += field;
 }
 
-// A number with two decimals as the main form shows it; empty when 0, the
-// record's "not entered".
+// A number in its shortest form that reads back as the same double, of any
+// size (a double needs at most 24 characters so); empty when 0, the record's
+// "not entered".
 void add_number(Export& x, double v) {
     if (v == 0) return;
-    char num[64];
-    (void)std::snprintf(num, sizeof num, "%.2f", v);
-    x.line += num;
+    char num[32];
+    auto [end, ec] = std::to_chars(num, num + sizeof num, v);
+    if (ec == std::errc()) x.line.append(num, end);
 }
 
 // The record's date text ("08 APR 1993") in ISO 8601, "1993-04-08"; empty
@@ -102,25 +104,18 @@ bool add_record(const unsigned char* rec, long /*index*/, void* ctx) {
     add_number(x, d.ps);
     x.line += ',';
     add_number(x, d.mag);
-    char num[64];
     for (int k = 0; k < x.desc->column_count; ++k) {
         const RecordColumn& c = x.desc->columns[k];
         const unsigned char* p = rec + c.offset;
         x.line += ',';
         if (c.kind == COLUMN_TEXT) {
             // As the menu shows it: no bracketed description, no blanks behind.
-            add_text(x, p, bracket_cut(p, c.width) + 1);
+            add_text(x, p, bracket_cut(p, c.width));
         } else if (c.kind == COLUMN_INT16) {
             int v = get_i16(p);
-            if (v != 0) {
-                (void)std::snprintf(num, sizeof num, "%d", v);
-                x.line += num;
-            }
+            if (v != 0) x.line += std::to_string(v);
         } else {
-            float v = get_f32(p);
-            if (!(v >= 0.0f && v <= c.max)) v = 0.0f;
-            (void)std::snprintf(num, sizeof num, "%g", static_cast<double>(v));
-            x.line += num;
+            x.line += std::to_string(static_cast<int>(get_filter(p, c.max)));  // a whole number
         }
     }
     x.line += "\r\n";

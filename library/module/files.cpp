@@ -38,7 +38,7 @@ static void show_record() {
     clear_value(ROW_DATE, 13);
     show_text(mod.wnd_main, d.date, sizeof d.date);
     clear_value(ROW_ID, 20);
-    show_text(mod.wnd_main, d.neg_iden, sizeof d.neg_iden);
+    show_text(mod.wnd_main, d.neg_iden, REC_ID_BYTES - 1);  // the room before the times' box
     clear_value(ROW_TIME, 6);
     wprintf(mod.wnd_main, "%3.2f", d.time);
     clear_value(ROW_FSTOP, 6);
@@ -116,7 +116,7 @@ void save_file() {
         unsigned char rec[MAX_RECORD];
         encode_testprint(*desc.record, rec);
         desc.encode_rest(rec + TESTPRINT_BYTES);
-        char id[REC_ID_BYTES];
+        char id[REC_ID_BYTES + 1];
         get_text(id, REC_ID_BYTES, rec);
         int err = save_record_file(mod.total_file_name, id, rec, desc.record_size, module_mono());
         if (err) {

@@ -1,5 +1,6 @@
 // The pick list of a record file: F3 LIST in the read dialog of the printing
 // modules.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -20,11 +21,11 @@
 
 // ---- the lines ----------------------------------------------------------
 
-// Appends a text field: up to its NUL, a line feed or tab as a blank (either
+// Appends a text field of width bytes: up to its NUL or its end, a line feed or tab as a blank (either
 // would move the window's cursor), cut to n characters and padded to them.
 static void add_text(std::string& line, const unsigned char* p, int width, int n) {
     int k = 0;
-    for (; k < width - 1 && k < n && p[k]; ++k)
+    for (; k < width && k < n && p[k]; ++k)
         line += p[k] == '\n' || p[k] == '\t' ? ' ' : static_cast<char>(p[k]);
     line.append(static_cast<std::size_t>(n - k), ' ');
 }
@@ -46,10 +47,9 @@ void list_line(const ModuleDesc& desc, const unsigned char* rec, char out[LIST_L
         const unsigned char* p = rec + c.offset;
         if (c.kind == COLUMN_TEXT) {
             int n = bracket_cut(p, c.width);
-            add_text(line, p, n + 1, c.list_width);
+            add_text(line, p, n, c.list_width);
         } else if (c.kind == COLUMN_FILTER) {
-            float v = get_f32(p);
-            if (!(v >= 0.0f && v <= c.max)) v = 0.0f;
+            float v = get_filter(p, c.max);
             (void)std::snprintf(num, sizeof num, "%c%*.0f", c.tag, c.list_width - 1, static_cast<double>(v));
             line += num;
         }
@@ -61,88 +61,122 @@ void list_line(const ModuleDesc& desc, const unsigned char* rec, char out[LIST_L
 
 // ---- the list -------------------------------------------------------------
 
-struct ListEntry {
-    char id[REC_ID_BYTES];
-    char line[LIST_LINE + 1];
-};
-
+// The list reads the file as it is shown: records are of one size, so record
+// k lies at k * recsize and a page is one read. Nothing of the file is held
+// but the records being looked at, so a file of any length can be listed and
+// the list opens at once.
 struct Listing {
     const ModuleDesc* desc;
-    std::vector<ListEntry> entries;
+    RecordReader file;
+    long count = 0;                  // whole records when last looked
+    std::vector<unsigned char> buf;  // the page shown, or a block of the type-ahead search
 };
 
-static bool add_entry(const unsigned char* rec, long index, void* ctx) {
-    auto& l = *static_cast<Listing*>(ctx);
-    if (index >= LIST_MAX) return false;
-    ListEntry e;
-    get_text(e.id, REC_ID_BYTES, rec);
-    list_line(*l.desc, rec, e.line);
-    l.entries.push_back(e);
-    return true;
-}
-
-static bool starts_with(const char* id, const std::string& typed) {
+static bool starts_with(const unsigned char* id, const std::string& typed) {
+    if (typed.size() > REC_ID_BYTES) return false;
     for (std::size_t k = 0; k < typed.size(); ++k) {
         if (!id[k]) return false;
-        if (std::toupper(static_cast<unsigned char>(id[k])) !=
-            std::toupper(static_cast<unsigned char>(typed[k])))
-            return false;
+        if (std::toupper(id[k]) != std::toupper(static_cast<unsigned char>(typed[k]))) return false;
     }
     return true;
 }
 
-// The first line from `from` on, wrapping round, whose identifier starts
-// with typed; -1 when none does.
-static long find_typed(const std::vector<ListEntry>& e, long from, const std::string& typed) {
-    const long n = static_cast<long>(e.size());
-    for (long k = 0; k < n; ++k) {
-        long i = (from + k) % n;
-        if (starts_with(e[static_cast<std::size_t>(i)].id, typed)) return i;
+// The first record from `from` on, wrapping round the whole file, whose
+// identifier starts with typed; -1 when none does. Read in blocks, as the
+// search by identifier reads.
+static long find_typed(Listing& l, long from, const std::string& typed) {
+    const long n = l.count;
+    if (n <= 0) return -1;
+    const int size = l.desc->record_size;
+    const long block = search_block_records(size);
+    l.buf.resize(static_cast<std::size_t>(block * size));
+    for (long done = 0; done < n;) {
+        long i = (from + done) % n;
+        long got = reader_read(l.file, i, std::min(block, std::min(n - i, n - done)), l.buf.data());
+        if (got <= 0) return -1;  // the file shrank, or a save holds it
+        for (long k = 0; k < got; ++k)
+            if (starts_with(l.buf.data() + k * size, typed)) return i + k;
+        done += got;
     }
     return -1;
 }
 
-static void show_page(WINDOW* wnd, const std::vector<ListEntry>& e, long top, long cur) {
+static void show_page(WINDOW* wnd, Listing& l, long top, long cur) {
+    const long size = l.desc->record_size;
+    l.buf.resize(static_cast<std::size_t>(LIST_ROWS * size));
+    long got = reader_read(l.file, top, LIST_ROWS, l.buf.data());
     for (int r = 0; r < LIST_ROWS; ++r) {
-        long i = top + r;
         wcursor(wnd, 0, r);
-        if (i < static_cast<long>(e.size()))
-            show_text(wnd, e[static_cast<std::size_t>(i)].line, LIST_LINE);
-        else
+        if (r < got) {
+            char line[LIST_LINE + 1];
+            list_line(*l.desc, l.buf.data() + r * size, line);
+            show_text(wnd, line, LIST_LINE);
+        } else {
             wprintf(wnd, "%*s", LIST_LINE, "");
+        }
     }
     wnd->_sp = static_cast<int>(cur - top) + 1;
     acline(wnd, wnd->wcolor[ACCENT]);
 }
 
+// The identifier of record index, as the log keeps it; false when the file
+// no longer holds it.
+static bool marked_id(Listing& l, long index, char id[REC_ID_BYTES]) {
+    l.buf.resize(static_cast<std::size_t>(l.desc->record_size));
+    if (reader_read(l.file, index, 1, l.buf.data()) != 1) return false;
+    get_text(id, REC_ID_BYTES, l.buf.data());
+    return true;
+}
+
+// Where a movement key takes the marker; -1 for any other key.
+static long moved(int c, long cur, long last) {
+    switch (c) {
+    case UP: return cur > 0 ? cur - 1 : 0;
+    case DOWN: return cur < last ? cur + 1 : last;
+    case PGUP: return cur > LIST_ROWS ? cur - LIST_ROWS : 0;
+    case PGDN: return cur + LIST_ROWS < last ? cur + LIST_ROWS : last;
+    case HOME: return 0;
+    case END: return last;
+    default: return -1;
+    }
+}
+
 int record_list(const ModuleDesc& desc, const char* total_file_name, long* index) {
-    Listing l{&desc, {}};
-    int err = each_record(total_file_name, true, desc.record_size, add_entry, &l, nullptr);
+    Listing l{&desc, {}, 0, {}};
+    int err = open_record_reader(total_file_name, desc.record_size, &l.file);
     if (err) return err;
-    if (l.entries.empty()) return 5;
+    l.count = reader_count(l.file);
+    if (l.count == 0) {
+        close_record_reader(&l.file);
+        return 5;
+    }
     WINDOW* wnd = make_dialog(LIST_X, LIST_Y, LIST_H, LIST_W, " Record List ", module_mono());
-    if (!wnd) return -1;  // no memory: back to the dialog as after Esc
+    if (!wnd) {
+        close_record_reader(&l.file);
+        return -1;  // no memory: back to the dialog as after Esc
+    }
     int* sha = show_dialog(wnd);
     set_cursor_type(CURSOR_HIDDEN);
-    const long last = static_cast<long>(l.entries.size()) - 1;
     long top = 0, cur = 0;
     std::string typed;  // the type-ahead text; any other key starts it anew
     int result = -1;
     for (bool done = false; !done;) {
+        // Another instance may have saved into the file, or something cut it.
+        l.count = reader_count(l.file);
+        const long last = l.count > 0 ? l.count - 1 : 0;
+        if (cur > last) cur = last;
         if (cur < top) top = cur;
         if (cur >= top + LIST_ROWS) top = cur - LIST_ROWS + 1;
-        show_page(wnd, l.entries, top, cur);
+        show_page(wnd, l, top, cur);
         set_help("reclist ", 1, 1);
         int c = get_char();
         bool typing = c >= ' ' && c < 127;
         if (!typing) typed.clear();
+        if (long to = moved(c, cur, last); to >= 0) {
+            cur = to;
+            continue;
+        }
         switch (c) {
-        case UP: cur = cur > 0 ? cur - 1 : 0; break;
-        case DOWN: cur = cur < last ? cur + 1 : last; break;
-        case PGUP: cur = cur > LIST_ROWS ? cur - LIST_ROWS : 0; break;
-        case PGDN: cur = cur + LIST_ROWS < last ? cur + LIST_ROWS : last; break;
-        case HOME: cur = 0; break;
-        case END: cur = last; break;
         case ENTER:
             *index = cur;
             result = 0;
@@ -151,7 +185,7 @@ int record_list(const ModuleDesc& desc, const char* total_file_name, long* index
         case ESC:
         case F2: done = true; break;
         case F5:
-            log_view(total_file_name, l.entries[static_cast<std::size_t>(cur)].id);
+            if (char id[REC_ID_BYTES]; marked_id(l, cur, id)) log_view(total_file_name, id);
             set_cursor_type(CURSOR_HIDDEN);
             break;
         default:
@@ -159,15 +193,16 @@ int record_list(const ModuleDesc& desc, const char* total_file_name, long* index
             // A longer text may still fit the line it found; a first letter,
             // or a text that fits nothing any more, goes on to the next line.
             typed += static_cast<char>(c);
-            long at = typed.size() > 1 ? find_typed(l.entries, cur, typed) : -1;
+            long at = typed.size() > 1 ? find_typed(l, cur, typed) : -1;
             if (at < 0) {
                 typed.assign(1, static_cast<char>(c));
-                at = find_typed(l.entries, cur + 1, typed);
+                at = find_typed(l, cur + 1, typed);
             }
             if (at >= 0) cur = at;
             break;
         }
     }
     close_dialog(wnd, sha);
+    close_record_reader(&l.file);
     return result;
 }

@@ -3,6 +3,7 @@
 // dialogs, the record files and the report all live here once; a module
 // plugs in with a ModuleDesc that names only its differences.
 #pragma once
+#include "darkroom/print_program.h"
 #include "records/testprint.h"
 
 struct WINDOW;
@@ -51,6 +52,15 @@ struct ModuleDesc {
     // The bytes after the common 76 as the record list and the CSV export show them.
     const RecordColumn* columns;
     int column_count;
+
+    // The print program's view of the module's paper: the chosen paper's
+    // dry-down percentage (-1: none given), the form's paper speed (0: none)
+    // and the paper's grades; null in a module without papers.
+    int (*dry_down)();
+    int (*paper_speed)();
+    // The chosen paper's grades for the program's steps: their number (at
+    // most max), 0 when none is chosen.
+    int (*paper_grades)(ProgramGrade* out, int max);
 };
 
 // The module-wide state every printing module has. One per program: only one
@@ -77,6 +87,9 @@ struct ModuleState {
     WINDOW* fkey[10];          // the F1..F10 boxes, null where none; function_key
     int graphdriver;           // display adapter, 7 = monochrome; module_main
     int increment;  // the stop increment of F7 and + / -, an index of stop_increments; the strip window
+    // The negative's print program for this session; the program window and
+    // the strip's program key. Its seconds follow the form's time.
+    PrintProgram program;
 };
 extern ModuleState mod;
 

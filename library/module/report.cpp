@@ -6,6 +6,7 @@
 #include "module/logbook.h"
 #include "module/module.h"
 #include "module/note.h"
+#include "module/program_report.h"
 #include "module/report_rows.h"
 #include "module/services.h"
 #include "module/status.h"
@@ -42,6 +43,7 @@ void print_values() {
         report_times(stop, mod.table_time);
         if (desc.report_tail) desc.report_tail();
         report_note();
+        report_program();
         report_end();
         PrintOutcome o = printer_done();
         if (!o.failed) {

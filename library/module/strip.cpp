@@ -4,10 +4,12 @@
 
 #include <cstdio>
 
+#include "darkroom/print_program.h"
 #include "darkroom/stops.h"
 #include "module/form.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/program_window.h"
 #include "module/services.h"
 #include "module/timer.h"
 #include "window/ibmpc.h"
@@ -91,6 +93,8 @@ static double run_strip(WINDOW* wnd) {
             strip_steps(rec().time, mod.increment, totals, increments);
             strip_timer(increments, STRIP_STEPS);
         }
+        if (key == 'p' || key == 'P')
+            program_from_strip((step - 3) * increment_twelfths(mod.increment), timer_exposer());
         if (key == ENTER) {
             double totals[STRIP_STEPS], increments[STRIP_STEPS];
             strip_steps(rec().time, mod.increment, totals, increments);

@@ -12,6 +12,8 @@
 #include "module/logbook.h"
 #include "module/module.h"
 #include "module/popup.h"
+#include "module/program_paper.h"
+#include "module/program_window.h"
 #include "module/services.h"
 #include "module/settings.h"
 #include "window/ibmpc.h"
@@ -303,13 +305,17 @@ void timer_window() {
     if (wnd) grow_timer(wnd, note);
     if (wnd) {
         char text[64];
-        if (mod.fs_entered)
+        double t = given_time(d.time);  // the paper's dry-down taken off
+        if (t != d.time)
+            (void)std::snprintf(text, sizeof text, " Exposure %.2f s, dried %.2f s%s%s", d.time, t,
+                                mod.fs_entered ? " at " : "", mod.fs_entered ? stop[d.fs & 7] : "");
+        else if (mod.fs_entered)
             (void)std::snprintf(text, sizeof text, " Exposure %.2f seconds at %s", d.time,
                                 stop[d.fs >= 0 && d.fs < 8 ? d.fs : 0]);
         else
             (void)std::snprintf(text, sizeof text, " Exposure %.2f seconds", d.time);
         line(wnd, 0, text);
-        show_left(wnd, to_ms(d.time));
+        show_left(wnd, to_ms(t));
         show_lamp(wnd);
         show_settings(wnd);
         line(wnd, STATUS_ROW, " Space or Enter starts the count");
@@ -318,9 +324,13 @@ void timer_window() {
             set_help("timer   ", 1, 1);
             int key = get_char();
             if (key == ESC || key == F2) break;
+            if (key == F8) {
+                program_window(timer_exposer());  // the print program, timed from here
+                continue;
+            }
             settings_key(wnd, key);
             if (key != SPACE && key != ENTER && !(enlarger.pedal && key == enlarger.pedal)) continue;
-            Outcome out = countdown(wnd, to_ms(d.time));
+            Outcome out = countdown(wnd, to_ms(t));
             if (out == LEFT_EARLY) break;
             // An exposure the lost lamp cut short is no print to log.
             if (out == LAMP_LOST) {
@@ -376,4 +386,18 @@ void strip_timer(const double* increments, int steps) {
     shrink_timer();
     close_dialog(wnd, sha);
     mod.wnd_entry = outer;
+}
+
+Exposer timer_exposer() {
+    return {
+        [](const char* title, int** sha) {
+            WINDOW* wnd = open_timer(title, sha);
+            if (wnd) line(wnd, KEYS_ROW, " Space start, pause, go on   Esc, F2 end it");
+            return wnd;
+        },
+        close_dialog,
+        [](WINDOW* wnd, bool status, const char* text) { line(wnd, status ? STATUS_ROW : 0, text); },
+        [](WINDOW* wnd, double seconds) { show_left(wnd, to_ms(seconds)); },
+        [](WINDOW* wnd, double seconds) { return countdown(wnd, to_ms(seconds)) == ENDED; },
+    };
 }

@@ -5,6 +5,7 @@
 #include <errno.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -115,6 +116,9 @@ int handle_options(int argc, const char* const* argv, const ProgramInfo& info, F
 }
 
 void run_program(int argc, char** argv, const ProgramInfo& info, int (*program_main)()) {
+    // A write past the file-size limit fails with EFBIG and is reported as
+    // any failed write is, instead of ending the program.
+    (void)std::signal(SIGXFSZ, SIG_IGN);
     int status = handle_options(argc, argv, info, stdout, stderr);
     if (status != RUN_PROGRAM) std::exit(status);
     // A user's start: the suite's files are where tvl2.txt is, else in the

@@ -2,7 +2,7 @@
 
 int bracket_cut(const unsigned char* p, int width) {
     int n = 0;
-    while (n < width - 1 && p[n] && !(n > 0 && p[n] == '(')) ++n;
+    while (n < width && p[n] && !(n > 0 && p[n] == '(')) ++n;
     while (n > 0 && p[n - 1] == ' ') --n;
     return n;
 }

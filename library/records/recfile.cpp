@@ -69,17 +69,23 @@ float get_f32(const unsigned char* p) {
 
 void put_text(unsigned char* p, int width, const char* s) {
     int n = 0;
-    while (n < width - 1 && s[n]) ++n;
+    while (n < width && s[n]) ++n;
     std::memcpy(p, s, static_cast<std::size_t>(n));
     std::memset(p + n, 0, static_cast<std::size_t>(width - n));
 }
 
 void get_text(char* s, int width, const unsigned char* p) {
     std::memcpy(s, p, static_cast<std::size_t>(width));
-    s[width - 1] = '\0';
+    s[width] = '\0';
 }
 
 double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+float get_filter(const unsigned char* p, float max) {
+    float v = std::round(get_f32(p));
+    // + 0.0f: -0 becomes 0, which prints without its sign.
+    return v >= 0.0f && v <= max ? v + 0.0f : 0.0f;
+}
 
 // ---- search and writes --------------------------------------------------
 
@@ -215,17 +221,41 @@ static void unlock_file(int fd) {
     (void)::fcntl(fd, F_SETLK, &fl);
 }
 
-// Opens a record file by its DOS name. Only a plain file holds records: a FIFO
-// would block the open or the reads for ever and a device never ends, so
-// both are refused (O_NONBLOCK keeps the open itself from waiting).
+// Opens a record file by its host path. Only a plain file holds records: a
+// FIFO would block the open or the reads for ever and a device never ends,
+// so both are refused (O_NONBLOCK keeps the open itself from waiting).
 static int open_host(const char* path, int flags) {
     if (path[0] == '\0') return -1;
-    int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return -1;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         (void)::close(fd);  // nothing was read or written
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// A file to write into. In a directory that others can write to, a link may
+// have been planted by another user to make us write into a file of ours: a
+// link is followed only when it belongs to us or to root, and the file opened
+// must be the one it named when it was checked. Anything else is opened
+// without following a link (one swapped in meanwhile fails the open).
+static int open_for_writing(const char* path, int flags) {
+    struct stat link {};
+    if (::lstat(path, &link) != 0 || !S_ISLNK(link.st_mode)) return open_host(path, flags | O_NOFOLLOW);
+    struct stat target {};
+    if ((link.st_uid != ::geteuid() && link.st_uid != 0) || ::stat(path, &target) != 0) {
+        errno = ELOOP;  // another's link, or one that names nothing: never created through
+        return -1;
+    }
+    int fd = open_host(path, flags);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_dev != target.st_dev || st.st_ino != target.st_ino)) {
+        (void)::close(fd);  // nothing written
+        errno = ELOOP;
         return -1;
     }
     return fd;
@@ -234,7 +264,7 @@ static int open_host(const char* path, int flags) {
 static int open_record(const char* dosname, int flags) {
     char path[4096];
     if (!dos_path(dosname, path, sizeof path)) return -1;
-    return open_host(path, flags);
+    return flags == O_RDONLY ? open_host(path, flags) : open_for_writing(path, flags);
 }
 
 static int close_with(int fd, bool ok) {
@@ -242,12 +272,30 @@ static int close_with(int fd, bool ok) {
     return ok ? 0 : 4;
 }
 
+// A file removed by the failed first save of another instance while this one
+// waited for its lock: it holds nothing and its name is free again.
+static bool removed(int fd) {
+    struct stat st;
+    return ::fstat(fd, &st) != 0 || st.st_nlink == 0;
+}
+
+// The file this save created, and could not write its record into, goes
+// again (still under the lock, so that whoever opened it meanwhile sees it
+// removed), so that the directory is as it was.
+static void remove_created(int fd, const char* path) {
+    struct stat mine {
+    }, now{};
+    if (::fstat(fd, &mine) == 0 && ::lstat(path, &now) == 0 && mine.st_dev == now.st_dev &&
+        mine.st_ino == now.st_ino)
+        (void)::unlink(path);
+}
+
 // ---- read and save ------------------------------------------------------
 
 int read_record_file(const char* total_file_name, const char* id, unsigned char* rec, int recsize) {
     int fd = open_record(total_file_name, O_RDONLY);
     if (fd < 0) return 4;
-    if (!lock_file(fd, F_RDLCK)) {
+    if (!lock_file(fd, F_RDLCK) || removed(fd)) {
         (void)::close(fd);
         return 4;
     }
@@ -261,7 +309,7 @@ int read_record_file(const char* total_file_name, const char* id, unsigned char*
 int read_record_at(const char* total_file_name, long index, unsigned char* rec, int recsize) {
     int fd = open_record(total_file_name, O_RDONLY);
     if (fd < 0) return 4;
-    if (!lock_file(fd, F_RDLCK)) {
+    if (!lock_file(fd, F_RDLCK) || removed(fd)) {
         (void)::close(fd);
         return 4;
     }
@@ -276,7 +324,7 @@ int each_record(const char* name, bool dos_name, int recsize,
     if (tail) *tail = 0;
     int fd = dos_name ? open_record(name, O_RDONLY) : open_host(name, O_RDONLY);
     if (fd < 0) return 4;
-    if (recsize < 1 || !lock_file(fd, F_RDLCK)) {
+    if (recsize < 1 || !lock_file(fd, F_RDLCK) || removed(fd)) {
         (void)::close(fd);
         return 4;
     }
@@ -316,28 +364,78 @@ static bool noted(int fd, bool ok, SaveKind kind, long pos, int recsize) {
     return true;
 }
 
+int open_record_reader(const char* total_file_name, int recsize, RecordReader* r) {
+    r->fd = -1;
+    r->recsize = recsize;
+    if (recsize < 1) return 4;
+    int fd = open_record(total_file_name, O_RDONLY);
+    if (fd < 0) return 4;
+    // Locked once here too, so that a file held by a save is error 4 at once.
+    if (!lock_file(fd, F_RDLCK) || removed(fd)) {
+        (void)::close(fd);
+        return 4;
+    }
+    unlock_file(fd);
+    r->fd = fd;
+    return 0;
+}
+
+long reader_count(const RecordReader& r) {
+    struct stat st;
+    return r.fd >= 0 && ::fstat(r.fd, &st) == 0 ? static_cast<long>(st.st_size / r.recsize) : 0;
+}
+
+long reader_read(const RecordReader& r, long first, long n, unsigned char* out) {
+    if (r.fd < 0 || first < 0 || n < 1) return 0;
+    if (!lock_file(r.fd, F_RDLCK)) return -1;
+    long got = read_block(r.fd, out, n * r.recsize, static_cast<off_t>(first) * r.recsize);
+    unlock_file(r.fd);
+    return got / r.recsize;
+}
+
+void close_record_reader(RecordReader* r) {
+    if (r->fd >= 0) (void)::close(r->fd);  // only read from
+    r->fd = -1;
+}
+
 int save_record_file_with(const char* total_file_name, const char* id, const unsigned char* rec, int recsize,
                           bool (*replace)(void* ctx), void* ctx) {
     last_save = SaveNote{};
     const int block = search_block_records(recsize);
-    for (bool again = false;; again = true) {
-        int fd = open_record(total_file_name, O_RDWR);
-        bool made = fd < 0;
-        if (made) fd = open_record(total_file_name, O_WRONLY | O_CREAT | O_APPEND);
+    char path[4096];
+    if (!dos_path(total_file_name, path, sizeof path) || path[0] == '\0') return 4;
+    // A file created or removed by another instance between the open and the
+    // lock sends the save round again; a few rounds are plenty.
+    for (int round = 0; round < 8; ++round) {
+        int fd = open_for_writing(path, O_RDWR);
+        bool made = false;
+        if (fd < 0 && errno == ENOENT) {
+            // O_EXCL: no link is followed, and a file another instance made
+            // first is opened as an existing one in the next round.
+            fd = open_host(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
+            if (fd < 0 && errno == EEXIST) continue;
+            made = fd >= 0;
+        }
         if (fd < 0) return 4;
         if (!lock_file(fd, F_WRLCK)) {
             (void)::close(fd);  // nothing written
             return 4;
         }
+        if (removed(fd)) {
+            (void)::close(fd);
+            continue;
+        }
         if (made) {
-            // Another instance may have created the file first and saved into
-            // it: then it is searched like any other, once.
+            // Another instance may have locked the new file first and saved
+            // into it: then it is searched like any other.
             struct stat st;
-            if (!again && ::fstat(fd, &st) == 0 && st.st_size > 0) {
+            if (::fstat(fd, &st) == 0 && st.st_size > 0) {
                 (void)::close(fd);
                 continue;
             }
-            return close_with(fd, noted(fd, append_fd(fd, rec, recsize), SAVE_APPENDED, -1, recsize));
+            bool ok = append_fd(fd, rec, recsize);
+            if (!ok) remove_created(fd, path);
+            return close_with(fd, noted(fd, ok, SAVE_APPENDED, -1, recsize));
         }
         long pos = scan(fd, id, recsize, block, nullptr, nullptr);
         if (pos < 0)
@@ -356,4 +454,5 @@ int save_record_file_with(const char* total_file_name, const char* id, const uns
                                   ? noted(fd, write_at_fd(fd, pos, rec, recsize), SAVE_REPLACED, pos, recsize)
                                   : noted(fd, append_fd(fd, rec, recsize), SAVE_APPENDED, -1, recsize));
     }
+    return 4;
 }

@@ -11,9 +11,10 @@ constexpr int REC_PATH_SIZE = 51;   // path_name
 constexpr int REC_FILE_SIZE = 9;    // file_name
 constexpr int REC_TOTAL_SIZE = 70;  // total_file_name
 
-// Field codecs. Text fields: written up to their NUL with zeros behind it and
-// a NUL in the last byte at the latest; read up to the first NUL or the
-// field's end, the last byte forced to NUL.
+// Field codecs. Text fields: written up to their NUL with zeros behind it, or
+// over the whole field when the text is as long (a text read from another
+// program's record without a NUL is written back as it was); read up to the
+// first NUL or the field's end, into width + 1 bytes with a NUL behind.
 void put_i16(unsigned char* p, int v);
 int get_i16(const unsigned char* p);
 void put_f64(unsigned char* p, double v);
@@ -24,6 +25,10 @@ void put_text(unsigned char* p, int width, const char* s);
 void get_text(char* s, int width, const unsigned char* p);
 // A number from a file that is not finite counts as 0, "not entered".
 double finite_or_zero(double v);
+// A filter value of a record, a whole number from 0 to max: a fraction
+// written by another program is rounded, and -0 or a value outside the range
+// (or not finite) reads as 0.
+float get_filter(const unsigned char* p, float max);
 
 // Byte position of the first record whose identifier, taken as text up to its
 // first NUL, equals id exactly; -1 when a piece shorter than the identifier
@@ -64,6 +69,23 @@ int read_record_at(const char* total_file_name, long index, unsigned char* rec, 
 // bytes after the last whole record.
 int each_record(const char* name, bool dos_name, int recsize,
                 bool (*visit)(const unsigned char* rec, long index, void* ctx), void* ctx, long* tail);
+// A record file held open for reading records by their number, a few at a
+// time, each read under a shared lock of its own: the record list reads its
+// pages so while it is shown, without keeping others' saves waiting.
+struct RecordReader {
+    int fd = -1;
+    int recsize = 0;
+};
+// Opens the file by its DOS name: 0, or 4 when it cannot be opened, is no
+// plain file or stays locked by a save.
+int open_record_reader(const char* total_file_name, int recsize, RecordReader* r);
+// Whole records in the file now (it may grow or shrink while it is open).
+long reader_count(const RecordReader& r);
+// Reads up to n whole records from record number first into out (n * recsize
+// bytes): the number read, 0 past the end, -1 when the lock was not granted.
+long reader_read(const RecordReader& r, long first, long n, unsigned char* out);
+void close_record_reader(RecordReader* r);
+
 // save_record_file with the duplicate question asked by replace(ctx) (true:
 // replace) instead of the menu. No lock is held while it runs; after a yes
 // the file is searched again, so the record that carries the identifier then

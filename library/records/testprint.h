@@ -4,8 +4,8 @@
 
 // The first seven members of every module's record, in the order of the file.
 struct testprint {
-    char neg_iden[30];  // identifier, at most 20 characters entered; the record's key in its file
-    char date[12];      // the record's date, "08 APR 1993"
+    char neg_iden[31];  // identifier, at most 20 characters entered, 30 read; the record's key in its file
+    char date[13];      // the record's date, "08 APR 1993"; 12 characters read from another program's record
     double time;        // seconds at lens opening fs; 0 = not entered
     short fs;           // lens opening index 0..7 (16-bit on disk)
     double ns;          // negative size in inches; 0 = not entered

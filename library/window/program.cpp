@@ -28,13 +28,20 @@ static bool names_program(const char* entry, const char* dosname) {
 
 // Only a file that can be started counts: a stale, non-executable DOS file
 // must not hide the real program further on.
-static bool can_start(const std::string& path) {
+static bool can_start(const std::string& path, bool trusted_dir) {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0)
+        return false;
+    if (trusted_dir) return true;
+    // A program in the working directory runs as whoever starts the suite
+    // there: only one that no other user can have put or changed.
+    const bool owner_ok = st.st_uid == geteuid() || st.st_uid == 0;
+    return owner_ok && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 static bool find_in(const std::string& dir, const char* dosname, std::string& found) {
+    const bool trusted_dir = !dir.empty();
     const std::string base = dir.empty() ? std::string(".") : dir;
     // The usual spellings first, by name: reading a large directory such as
     // /usr/bin takes longer than starting the program.
@@ -51,7 +58,7 @@ static bool find_in(const std::string& dir, const char* dosname, std::string& fo
         std::string path = base;
         path += '/';
         path += name;
-        if (can_start(path)) {
+        if (can_start(path, trusted_dir)) {
             found = path;
             return true;
         }
@@ -63,7 +70,7 @@ static bool find_in(const std::string& dir, const char* dosname, std::string& fo
     while (dirent* e = readdir(d)) {
         if (!names_program(e->d_name, dosname)) continue;
         std::string path = base + "/" + e->d_name;
-        if (can_start(path)) {
+        if (can_start(path, trusted_dir)) {
             found = path;
             ok = true;
             break;
@@ -74,10 +81,12 @@ static bool find_in(const std::string& dir, const char* dosname, std::string& fo
 }
 
 bool find_program(const char* dosname, char* out, int size) {
+    // The installed programs beside the running one first; the working
+    // directory's only when none is installed there.
     std::string found;
-    if (!find_in("", dosname, found)) {
-        const char* self = be_self_dir();
-        if (!self || !*self || !find_in(self, dosname, found)) return false;
+    const char* self = be_self_dir();
+    if (!self || !*self || !find_in(self, dosname, found)) {
+        if (!find_in("", dosname, found)) return false;
     }
     if (static_cast<int>(found.size()) >= size) return false;
     std::memcpy(out, found.c_str(), found.size() + 1);

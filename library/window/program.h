@@ -2,8 +2,10 @@
 // running one.
 #pragma once
 
-// Replaces the running program by the named one ("TVL2.EXE", ...), looked up in
-// the current directory and beside the running program. Returns only on failure.
+// Replaces the running program by the named one ("TVL2.EXE", ...), looked up
+// beside the running program, and only when none is there in the current
+// directory, where a file counts only when it is owned by the user running
+// or root and writable by its owner alone. Returns only on failure.
 void exec_program(const char* dosname);
 // The same for a program file already found by find_program.
 void exec_program_file(const char* path);

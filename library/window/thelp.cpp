@@ -83,13 +83,20 @@ static void build_index() {
         e.w = 18;
         section_name(line, e.hname);
         e.hptr = in.tell();
+        // Where each of the last lines began, for the tail that stays in view.
+        long starts[HELP_TAIL_LINES];
+        long lines = 0;
+        long at = in.tell();
         getline_at(line, in);
         while (!starts_section(line)) {
+            starts[lines++ % HELP_TAIL_LINES] = at;
             e.h++;
             int w = static_cast<int>(strlen(line)) + 2;
             if (w > e.w) e.w = w;
+            at = in.tell();
             getline_at(line, in);
         }
+        e.tptr = lines > HELP_TAIL_LINES ? starts[lines % HELP_TAIL_LINES] : e.hptr;
         hp++;
     }
 }
@@ -140,9 +147,18 @@ void help() {
     display_window(wnd);
     int* sha = shadow_on(wnd);
 
-    bool positioned = fseek(helpfp, e.hptr, SEEK_SET) == 0;
+    // Lines that would scroll out of the window again are not written: the
+    // window starts at its last row, as if they had gone through it.
+    int lines = e.h - 3, shown = wnd->_wh - 3;
+    long from = e.hptr;
+    if (lines > shown && shown == HELP_TAIL_LINES) {
+        from = e.tptr;
+        lines = shown;
+        wcursor(wnd, 0, shown);
+    }
+    bool positioned = fseek(helpfp, from, SEEK_SET) == 0;
     char line[LINE_SIZE];
-    for (int i = 0; positioned && i < e.h - 3; i++) {
+    for (int i = 0; positioned && i < lines; i++) {
         getline(line);
         if (starts_section(line))  // the file changed since it was indexed
             break;

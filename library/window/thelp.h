@@ -8,7 +8,12 @@ struct helps {
     int h;          // window height: text lines + 3
     int w;          // window width
     long hptr;      // file position of the first text line
+    long tptr;      // file position of the first line of the last HELP_TAIL_LINES
 };
+
+// A help window shows at most this many text lines: of a longer section only
+// the last ones stay in view, the rest having scrolled away.
+constexpr int HELP_TAIL_LINES = 22;
 
 extern helps hps[26];
 extern int hp;             // sections indexed

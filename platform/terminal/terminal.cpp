@@ -31,6 +31,7 @@ namespace {
 constexpr int CELLS = SCREEN_COLS * SCREEN_ROWS;
 constexpr std::size_t MAX_QUEUED_KEYS = 4096;  // a huge paste is cut, not hoarded
 constexpr int CTRL_C = 3, CTRL_Z = 26;
+constexpr int BURST_PAUSE_MS = 100;  // no input for this long ends a burst
 
 // The back end's state, one per process. Written by be_init (caps, mouse_ok,
 // the decoder's settings), by the input path (read_input and the key and mouse
@@ -46,7 +47,13 @@ struct Terminal {
     std::vector<KeyEvent> decoded;  // scratch of one decode
     std::deque<KeyEvent> pending;   // decoded, not yet taken
     std::deque<int> keys;           // key codes 1..255 for be_read_key
-    int mouse_buttons = 0;          // bit 0 left, bit 1 right
+    // Keys that came since the input last ran dry: a paste or a storm. Past
+    // MAX_QUEUED_KEYS the burst's further keys are dropped (draining) until
+    // the input pauses; Ctrl-C and Ctrl-Z still act.
+    std::size_t burst = 0;
+    bool draining = false;
+    long long dry_since = -1;  // while dropping: since when no input has waited, or -1
+    int mouse_buttons = 0;     // bit 0 left, bit 1 right
     // The pointer counts from where the first report found it, starting at the
     // centre as a mouse driver reset puts it: only movements matter to the
     // programs, and a first report far from 0,0 must not read as a movement.
@@ -174,6 +181,12 @@ Charset locale_charset() {
     return cs;
 }
 
+long long clock_now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 // Decoded input into the key queue and the mouse state, in order; true when
 // something new arrived for the program. Stops after a button change, so
 // that a press and its release that came in one read are still seen apart.
@@ -190,8 +203,14 @@ bool take_events() {
                 continue;
             }
             // Keys typed at the notice of a too small terminal would act unseen.
-            if (too_small()) continue;
-            if (tb.keys.size() < MAX_QUEUED_KEYS) tb.keys.push_back(e.key);
+            if (too_small() || tb.draining) continue;
+            if (tb.keys.size() >= MAX_QUEUED_KEYS || ++tb.burst > MAX_QUEUED_KEYS) {
+                tb.draining = true;
+                tb.dry_since = -1;
+                tb.unsent += '\a';
+                continue;
+            }
+            tb.keys.push_back(e.key);
             got = true;
             continue;
         }
@@ -214,24 +233,31 @@ bool take_events() {
     return got;
 }
 
-long long clock_now() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 // Reads what the terminal has tb.sent; a terminal that has gone ends the program.
 bool read_input() {
     char buf[4096];
     ssize_t n = read(tty_fd(), buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     if (n <= 0) be_exit(128 + SIGHUP);
+    long long now = clock_now();
+    // Input after the input has stood dry for a pause is typed anew: the burst
+    // being dropped has ended.
+    if (tb.draining && tb.dry_since >= 0 && now - tb.dry_since >= BURST_PAUSE_MS) {
+        tb.draining = false;
+        tb.burst = 0;
+    }
+    tb.dry_since = -1;
     // The tb.decoder keeps the time: what it holds is due on the clock, so that
     // short timed waits in a row neither hurry nor hold it.
-    tb.decoder.feed(clock_now(), buf, static_cast<std::size_t>(n), tb.decoded);
+    tb.decoder.feed(now, buf, static_cast<std::size_t>(n), tb.decoded);
     tb.pending.insert(tb.pending.end(), tb.decoded.begin(), tb.decoded.end());
     tb.decoded.clear();
     return take_events();
+}
+
+bool input_within(int ms) {
+    pollfd pf{tty_fd(), POLLIN, 0};
+    return poll(&pf, 1, ms) > 0;
 }
 
 // Every signal that came, then one repaint for all of them.
@@ -255,6 +281,25 @@ void handle_signals() {
         }
     }
     if (repaint) repaint_all();
+}
+
+// The input has run dry: a burst has ended, or (while one is dropped) may
+// end once no more comes for a pause.
+void note_if_dry(long long now) {
+    if (input_within(0)) return;
+    if (!tb.draining)
+        tb.burst = 0;
+    else if (tb.dry_since < 0)
+        tb.dry_since = now;
+}
+
+// The wait's poll: the one place where a terminating signal is left to the
+// signal loop (the handler ends the program anywhere else).
+int poll_for_input(pollfd* fds, int n, int timeout) {
+    (void)tty_defer_ends(true);
+    int r = poll(fds, static_cast<nfds_t>(n), timeout);
+    if (tty_defer_ends(false)) handle_signals();
+    return r;
 }
 
 // Sleeps in poll until a key or a mouse change arrives (true), or until the
@@ -282,8 +327,9 @@ bool wait_input(long long deadline) {
         long long until = due < 0 ? -1 : now + due;
         if (deadline >= 0 && (until < 0 || deadline < until)) until = deadline;
         int timeout = until < 0 ? -1 : static_cast<int>(std::min<long long>(until - now, 1 << 30));
+        note_if_dry(now);
         pollfd fds[2] = {{tty_fd(), POLLIN, 0}, {signal_fd(), POLLIN, 0}};
-        int r = poll(fds, signal_fd() >= 0 ? 2 : 1, timeout);
+        int r = poll_for_input(fds, signal_fd() >= 0 ? 2 : 1, timeout);
         if (r < 0) {
             if (errno == EINTR) continue;
             be_exit(128 + SIGHUP);

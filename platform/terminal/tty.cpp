@@ -34,7 +34,11 @@ struct Tty {
     volatile sig_atomic_t set_up = 0;  // tty_setup has run: there is something to restore
     volatile sig_atomic_t ending = 0;  // a terminating signal is waiting to be handled
     volatile sig_atomic_t conts = 0;   // SIGCONTs caught so far
-    int conts_to_skip = 0;             // of those, the ones suspend_self has answered already
+    // Set by tty_defer_ends around the wait for input, where the signal loop
+    // answers at once; anywhere else (a blocking open, a lock wait, a long
+    // read) a terminating signal ends the program in the handler.
+    volatile sig_atomic_t defer_ends = 0;
+    int conts_to_skip = 0;  // of those, the ones suspend_self has answered already
     bool with_mouse = false, with_shapes = false, with_shifts = false;
     int sig_pipe[2] = {-1, -1};  // handlers to the signal loop
 
@@ -88,23 +92,35 @@ void raw_write3(const char* a, std::size_t an, const char* b, std::size_t bn, co
     }
 }
 
+[[noreturn]] void end_in_handler(int sig) {
+    tty_restore();
+    _exit(128 + sig);
+}
+
 void on_signal(int sig) {
     int saved_errno = errno;
     if (sig == SIGCONT) tty.conts = tty.conts + 1;
     if (signal_ends(sig)) {
         // The lamp first, from right here: the program may be busy for a while.
         lamp_all_off_signal_safe();
-        // A second one while the first still waits: the program is stuck
-        // somewhere, so end right here.
-        if (tty.ending) {
-            tty_restore();
-            _exit(128 + sig);
-        }
+        // Outside the wait for input, or a second one while the first still
+        // waits: nothing would see it soon, so end right here.
+        if (tty.ending || !tty.defer_ends) end_in_handler(sig);
         tty.ending = sig;
     }
     unsigned char b = static_cast<unsigned char>(sig);
     if (tty.sig_pipe[1] >= 0) (void)!write(tty.sig_pipe[1], &b, 1);
     errno = saved_errno;
+}
+
+// A write past the file-size limit raises SIGXFSZ in the writer (as if the
+// process had sent it to itself): that write then fails with EFBIG and its
+// caller reports it. Only SIGXFSZ sent by another process ends the program,
+// as the other terminating signals do.
+void on_xfsz(int sig, siginfo_t* info, void* /*context*/) {
+    if (info && (info->si_code == SI_KERNEL || (info->si_code == SI_USER && info->si_pid == getpid())))
+        return;
+    on_signal(sig);
 }
 
 // The actions in place before ours (the default, or a sanitizer's reporter),
@@ -245,12 +261,11 @@ void tty_size(int* cols, int* rows) {
 void install_signal_handlers() {
     if (tty.sig_pipe[0] < 0 && pipe2(tty.sig_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         tty.sig_pipe[0] = tty.sig_pipe[1] = -1;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT})
-        catch_signal(sig, on_signal, SA_RESTART);
-    // The other signals that would end the program; one that the parent has
-    // set to be ignored stays ignored, as a shell leaves it.
+    for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) catch_signal(sig, on_signal, SA_RESTART);
+    // The signals that would end the program; one that the parent has set to
+    // be ignored stays ignored (nohup, trap '' TERM), as a shell leaves it.
     for (int sig = 1; sig < NSIG; ++sig) {
-        if (!signal_ends(sig) || sig == SIGINT || sig == SIGTERM || sig == SIGHUP) continue;
+        if (!signal_ends(sig) || sig == SIGXFSZ) continue;
         // Set and look at the old action in one call (start-up pays per call); rarely undone.
         struct sigaction sa {};
         struct sigaction was {};
@@ -258,6 +273,13 @@ void install_signal_handlers() {
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART;
         if (sigaction(sig, &sa, &was) == 0 && was.sa_handler == SIG_IGN) sigaction(sig, &was, nullptr);
+    }
+    {
+        struct sigaction sa {};
+        sa.sa_sigaction = on_xfsz;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART | SA_SIGINFO;
+        sigaction(SIGXFSZ, &sa, nullptr);
     }
     // A stack of its own, so that even a stack overflow gets the terminal back.
     static char alt_stack[64 * 1024];
@@ -279,6 +301,11 @@ void install_signal_handlers() {
 }
 
 int signal_fd() { return tty.sig_pipe[0]; }
+
+bool tty_defer_ends(bool defer) {
+    tty.defer_ends = defer ? 1 : 0;
+    return tty.ending != 0;
+}
 
 bool signal_ends(int sig) {
     switch (sig) {

@@ -41,6 +41,11 @@ void install_signal_handlers();
 // True for a signal the program ends on, with status 128 + signal.
 bool signal_ends(int sig);
 int signal_fd();
+// A terminating signal ends the program in its handler, with the terminal
+// restored, wherever the program is (a blocking open, a lock wait), except
+// while defer_ends is set: then it waits on the self-pipe for the signal loop.
+// True when one is waiting there.
+bool tty_defer_ends(bool defer);
 // The next signal that arrived, or 0.
 int take_signal();
 // Stops the process as SIGTSTP would: the terminal restored before, set up

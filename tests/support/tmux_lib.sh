@@ -4,15 +4,19 @@
 # end), T, screen, fail, until_true, shows, shows_re, stop_server, keys.
 # With PROGRAMS set (the binaries the test runs) and the test's arguments
 # <bindir> <datadir> passed on, it also checks them: without tmux the test
-# is skipped, without a program it fails; bindir and datadir become absolute.
+# is skipped (exit status 77, which CTest counts as Skipped), without a
+# program it fails; bindir and datadir become absolute. skip ends a test the
+# machine cannot host the same way, with the reason.
+
+skip() {
+    echo "$NAME: skipped ($*)"
+    exit 77
+}
 
 if [ -n "${PROGRAMS:-}" ]; then
     bindir=${1:?bindir}
     datadir=${2:?datadir}
-    if ! command -v tmux >/dev/null 2>&1; then
-        echo "$NAME: skipped (tmux is not installed)"
-        exit 0
-    fi
+    command -v tmux >/dev/null 2>&1 || skip "tmux is not installed"
     bindir=$(cd "$bindir" 2>/dev/null && pwd)
     datadir=$(cd "$datadir" 2>/dev/null && pwd)
     for prog in $PROGRAMS; do
@@ -23,10 +27,15 @@ fi
 unset TMUX  # a server of our own even when run from inside tmux
 work=$(mktemp -d)
 sock="torvela-$NAME-$$"
+leftover=0  # set by stop_server when a pane's program outlived the server
 cleanup() {
-    tmux -L "$sock" kill-server >/dev/null 2>&1
+    local status=$?
+    trap - EXIT
+    stop_server
+    [ "$leftover" -eq 0 ] || status=1
     rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"  # the server leaves its socket behind
     rm -rf "$work"
+    exit $status
 }
 trap cleanup EXIT
 
@@ -59,13 +68,37 @@ until_true() {
 }
 shows() { screen | grep -qF -- "$1"; }
 shows_re() { screen | grep -qE -- "$1"; }
-# Ends the tmux server and waits until it has gone: a new server on the same
-# socket would otherwise meet the old one still shutting down.
+# True once no process of session $2 is left, polled every 0.1 s $1 times.
+gone_within() {
+    local i
+    for ((i = 0; i < $1; i++)); do
+        pgrep -s "$2" >/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Ends the tmux server and waits until it has gone, and with it every program
+# its panes started: a new server on the same socket would otherwise meet
+# the old one still shutting down, and a program that outlives its terminal
+# is a fault (each pane is a session of its own, so its processes are those
+# of the session).
 stop_server() {
-    local pid
+    local pid sids sid left
     pid=$(T display-message -p '#{pid}' 2>/dev/null)
+    sids=$(T list-panes -a -F '#{pane_pid}' 2>/dev/null)
     T kill-server >/dev/null 2>&1
-    [ -z "$pid" ] || until_true eval "! kill -0 $pid 2>/dev/null"
+    [ -z "$pid" ] || until_true eval "! kill -0 $pid 2>/dev/null" || return 1
+    # Up to 30 s each: a sanitizer build checks for leaks as it ends, slowly
+    # on a loaded machine.
+    for sid in $sids; do
+        gone_within 300 "$sid" && continue
+        left=$(pgrep -a -s "$sid")
+        # shellcheck disable=SC2046 # one id a word
+        kill -KILL $(pgrep -s "$sid") 2>/dev/null
+        echo "$NAME: FAIL: still running after their terminal went away: $left"
+        leftover=1
+    done
+    [ "$leftover" -eq 0 ]
 }
 # Keys as a person types them: a short pause after each batch.
 keys() { T send-keys -t "$PANE" "$@"; sleep 0.15; }
