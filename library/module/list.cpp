@@ -121,7 +121,7 @@ static void show_page(WINDOW* wnd, Listing& l, long top, long cur) {
 
 // The identifier of record index, as the log keeps it; false when the file
 // no longer holds it.
-static bool marked_id(Listing& l, long index, char id[REC_ID_BYTES]) {
+static bool marked_id(Listing& l, long index, char id[REC_ID_BYTES + 1]) {
     l.buf.resize(static_cast<std::size_t>(l.desc->record_size));
     if (reader_read(l.file, index, 1, l.buf.data()) != 1) return false;
     get_text(id, REC_ID_BYTES, l.buf.data());
@@ -185,7 +185,7 @@ int record_list(const ModuleDesc& desc, const char* total_file_name, long* index
         case ESC:
         case F2: done = true; break;
         case F5:
-            if (char id[REC_ID_BYTES]; marked_id(l, cur, id)) log_view(total_file_name, id);
+            if (char id[REC_ID_BYTES + 1]; marked_id(l, cur, id)) log_view(total_file_name, id);
             set_cursor_type(CURSOR_HIDDEN);
             break;
         default:
