@@ -57,7 +57,7 @@ void expect_roll(const harness::TempDir& dir) {
     ASSERT_EQ(file.size(), 12 * size);
     for (int k = 1; k <= 12; ++k) {
         const auto* rec = reinterpret_cast<const unsigned char*>(file.data() + (k - 1) * size);
-        char id[REC_ID_BYTES];
+        char id[REC_ID_BYTES + 1];
         get_text(id, REC_ID_BYTES, rec);
         EXPECT_EQ(std::string(id), frame(k));
         EXPECT_DOUBLE_EQ(get_f64(rec + 30 + 12), 10.0) << frame(k);

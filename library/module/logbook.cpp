@@ -194,7 +194,7 @@ void log_saved(const unsigned char* rec, int recsize) {
         mod.total_file_name, true, recsize,
         [](const unsigned char* p, long index, void* ctx) {
             auto& x = *static_cast<Find*>(ctx);
-            char id[REC_ID_BYTES + 1];  // the field and its NUL
+            char id[REC_ID_BYTES + 1];
             get_text(id, REC_ID_BYTES, p);
             if (x.id != id) return true;
             x.at = index;
