@@ -2,10 +2,13 @@
 // with the timed wait and writes what it got, and when, to a file.
 //   term_probe within MS OUT   one get_char_within(MS): "key elapsed_ms"
 //   term_probe short OUT       get_char_within(10) until a key: "key calls"
+//   term_probe escnow MS OUT   as within, with a lone Esc counting at once
+//   term_probe exec PATH OUT   shows its screen, then starts PATH in its place
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "port/backend.h"
 #include "window/ibmpc.h"
 
 namespace {
@@ -22,6 +25,16 @@ int probe() {
         long long t0 = clock_ms();
         a = get_char_within(static_cast<int>(std::strtol(argv_[2], nullptr, 10)));
         b = clock_ms() - t0;
+    } else if (std::strcmp(mode, "escnow") == 0 && argc_ == 4) {
+        esc_at_once(true);
+        long long t0 = clock_ms();
+        a = get_char_within(static_cast<int>(std::strtol(argv_[2], nullptr, 10)));
+        b = clock_ms() - t0;
+    } else if (std::strcmp(mode, "exec") == 0 && argc_ == 4) {
+        con_puts("probe");
+        present_screen();
+        be_exec(argv_[2]);
+        return 4;
     } else if (std::strcmp(mode, "short") == 0) {
         while (a == 0 && b < 3000) {
             a = get_char_within(10);

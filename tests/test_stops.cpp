@@ -50,6 +50,19 @@ TEST(StopArithmetic, DodgeAndBurnFromTenSeconds) {
     EXPECT_DOUBLE_EQ(dodge_time(10, 0.5), 2.93);
 }
 
+TEST(StopArithmetic, HalvesOfAHundredthRoundUpWhateverTheirBinaryValue) {
+    // Each time is an exact half of a hundredth in decimal; binary holds some
+    // a little below it (1.005, 2.065) and some above or on it (1.045, 0.125).
+    struct {
+        double t, want;
+    } cases[] = {{1.005, 1.01}, {1.045, 1.05}, {2.065, 2.07},    {0.125, 0.13},
+                 {1.115, 1.12}, {4.135, 4.14}, {499.995, 500.0}, {1.0049, 1.0}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(round_time(c.t), c.want) << c.t;
+    // One stop down from 2.01 and from 2.09: halves both, rounded alike.
+    EXPECT_DOUBLE_EQ(stop_step(2.01, -1), 1.01);
+    EXPECT_DOUBLE_EQ(stop_step(2.09, -1), 1.05);
+}
+
 TEST(StopArithmetic, LabelsReduceTheirFractions) {
     struct {
         int k, inc;

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ struct Probe {
     int fd = -1;
 };
 
-Probe start(const std::vector<std::string>& args) {
+Probe start(const std::vector<std::string>& args, const char* display = nullptr) {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
@@ -35,6 +36,10 @@ Probe start(const std::vector<std::string>& args) {
         setenv("TERM", "xterm-256color", 1);
         unsetenv("NO_COLOR");
         unsetenv("TORVELA_NOMOUSE");
+        if (display)
+            setenv("TORVELA_DISPLAY", display, 1);
+        else
+            unsetenv("TORVELA_DISPLAY");
         std::vector<char*> argv;
         argv.reserve(args.size() + 1);
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -53,7 +58,8 @@ struct Ended {
     long cpu_ms = 0;
 };
 
-Ended drive(Probe& p, const std::string& flood, const std::string& once = "", int after_ms = 0) {
+Ended drive(Probe& p, const std::string& flood, const std::string& once = "", int after_ms = 0,
+            std::string* seen = nullptr) {
     auto t0 = Clock::now();
     bool sent = once.empty();
     Ended e;
@@ -78,7 +84,10 @@ Ended drive(Probe& p, const std::string& flood, const std::string& once = "", in
         }
         pollfd pf{p.fd, static_cast<short>(POLLIN | (flood.empty() ? 0 : POLLOUT)), 0};
         if (poll(&pf, 1, 5) > 0) {
-            if (pf.revents & POLLIN) (void)!read(p.fd, buf, sizeof buf);
+            if (pf.revents & POLLIN) {
+                ssize_t n = read(p.fd, buf, sizeof buf);
+                if (n > 0 && seen) seen->append(buf, static_cast<std::size_t>(n));
+            }
             if (pf.revents & POLLOUT) (void)!write(p.fd, flood.data(), flood.size());
         }
     }
@@ -142,6 +151,41 @@ TEST(TermWait, LoneEscComesThroughShortWaits) {
     auto [key, calls] = answer(dir);
     EXPECT_EQ(key, ESC);
     EXPECT_LT(calls, 3000);
+}
+
+TEST(TermWait, ALoneEscCountsAtOnceWhenAsked) {
+    // Without the wait for a digit, Esc sent at 0.3 s ends a 5 s wait long
+    // before the second that would make Esc 1 into F1 has passed.
+    harness::TempDir dir;
+    Probe p = start({"term_probe", "escnow", "5000", dir.file("out")});
+    Ended e = drive(p, "", "\x1b", 300);
+    ASSERT_EQ(e.status, 0);
+    auto [key, elapsed] = answer(dir);
+    EXPECT_EQ(key, ESC);
+    EXPECT_LT(elapsed, 1000);
+}
+
+TEST(TermWait, AProgramChangeInTheDarkroomKeepsTheDarkScreen) {
+    // The program is replaced by a shell that writes nothing: what the
+    // terminal got is all the first program sent. In the darkroom palette
+    // it never leaves the alternate screen nor resets the colours (the
+    // shell's screen in its own colours would light the easel); in the
+    // normal palette it restores the terminal as at every exit.
+    for (const char* display : {"darkroom", "normal"}) {
+        SCOPED_TRACE(display);
+        bool dark = std::string(display) == "darkroom";
+        harness::TempDir dir;
+        dir.write("next", "#!/bin/sh\nexec sleep 0.3\n");
+        ASSERT_EQ(chmod(dir.file("next").c_str(), 0755), 0);
+        Probe p = start({"term_probe", "exec", dir.file("next"), dir.file("out")}, display);
+        std::string seen;
+        Ended e = drive(p, "", "", 0, &seen);
+        ASSERT_EQ(e.status, 0);
+        ASSERT_NE(seen.find("probe"), std::string::npos) << "the screen was not shown";
+        EXPECT_EQ(seen.find("\x1b[?1049l") == std::string::npos, dark);
+        EXPECT_EQ(seen.find("\x1b[0m") == std::string::npos, dark);
+        EXPECT_NE(seen.find("\x1b[?1049h"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // and resume, leaving, the strip sequence (F8 in the strip window).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -269,6 +272,242 @@ TEST(StripTimer, SaysWhichStripComesNextAndEscEndsTheSequence) {
     EXPECT_FALSE(form::on_screen(r.screen(1), "Strip Timer")) << r.screen(1).dump();
     EXPECT_TRUE(form::on_screen(r.screen(1), "Test Strip"));
     EXPECT_EQ(r.r.bell_times, run_of(0, 5, 4130));
+}
+
+// ---- the count keeps its clock -------------------------------------------------
+
+TEST(Timer, APauseTakesTheTimeLeftAtTheKey) {
+    // Paused 2.55 s in (between two of the display's tenths), five seconds
+    // later going on: 7.45 s are left, so the end comes at 2.55 + 5 + 7.45.
+    Form f = ten_seconds();
+    f.key(F8).key(SPACE);
+    wait(f, 2550).key(SPACE);
+    wait(f, 5000).key(SPACE);
+    wait(f, 7450).snap();
+    harness::Run r = run_gray(f);
+    // The ticks keep to whole seconds of the exposure: 3 s in is 8 s on the clock.
+    Bells want = {0, 1000, 2000, 8000, 9000, 10000, 11000, 12000, 13000, 14000, 15000, 15000, 15000};
+    EXPECT_EQ(r.r.bell_times, want);
+    EXPECT_TRUE(status_is(r.final_screen(), "Ended")) << r.final_screen().dump();
+}
+
+TEST(Timer, HelpOrTheMouseChordDuringACountDoesNotHoldTheClock) {
+    // F1 opens help 2.5 s in; it stays open for 12 s. The ticks and the end
+    // come on their times all the same, and the count has ended once help
+    // closes. The both-buttons chord (help too) held for 12 s alike.
+    for (int how : {0, 1}) {
+        SCOPED_TRACE(how ? "mouse chord" : "F1");
+        Form f = ten_seconds();
+        f.key(F8).key(SPACE);
+        wait(f, 2500);
+        if (how == 0) {
+            f.key(F1);
+            wait(f, 12000).key(F1);
+        } else {
+            f.s.mouse(40, 12, 3);
+            wait(f, 12000);
+            f.s.mouse(40, 12, 0);
+            wait(f, 100).key(F1);
+        }
+        wait(f, 100).snap();
+        harness::Run r = run_gray(f);
+        EXPECT_EQ(r.r.bell_times, run_of(0, 10, 10000));
+        EXPECT_TRUE(status_is(r.final_screen(), "Ended")) << r.final_screen().dump();
+    }
+}
+
+// ---- the lamp ----------------------------------------------------------------------
+
+using Lamp = std::vector<script::LampEvent>;
+constexpr script::LampEvent on_at(long long t) { return {0, true, t}; }
+constexpr script::LampEvent off_at(long long t) { return {0, false, t}; }
+
+harness::Run run_lamp(const Form& f, script::Options opt = {}, int (*program)() = grayexp::main,
+                      const char* help = "grayexp.hlp") {
+    harness::TempDir dir;
+    for (const char* name : {help, "bwerr.hlp", "tvl2.txt"}) dir.copy_data(name);
+    opt.lamp[0] = true;
+    harness::Run r = harness::run(program, f.s, dir.path, opt);
+    EXPECT_EQ(r.signal, 0);
+    return r;
+}
+
+TEST(TimerLamp, OnAtTheStartOffAtTheEndAndAfterAPause) {
+    Form f = ten_seconds();
+    f.key(F8).key(SPACE);
+    wait(f, 10000).key(SPACE);  // the second run: paused 3.3 s in for 2 s
+    wait(f, 3300).key(SPACE);
+    wait(f, 2000).key(SPACE);
+    wait(f, 6700).snap();
+    harness::Run r = run_lamp(f);
+    Lamp want = {on_at(0), off_at(10000), on_at(10000), off_at(13300), on_at(15300), off_at(22000)};
+    EXPECT_EQ(r.r.lamp, want);
+}
+
+TEST(TimerLamp, EscF2AndTheProgramsEndSwitchItOff) {
+    for (int leave : {ESC, F2}) {
+        SCOPED_TRACE(leave);
+        Form f = ten_seconds();
+        f.key(F8).key(SPACE);
+        wait(f, 4200).key(leave).snap();
+        harness::Run r = run_lamp(f);
+        EXPECT_EQ(r.r.lamp, (Lamp{on_at(0), off_at(4200)}));
+    }
+    // The script ends mid-count: the exit switches it off.
+    Form f = ten_seconds();
+    f.key(F8).key(SPACE);
+    wait(f, 4200);
+    harness::Run r = run_lamp(f);
+    ASSERT_EQ(r.r.lamp.size(), 2u);
+    EXPECT_EQ(r.r.lamp[1].on, false);
+}
+
+TEST(TimerLamp, TheLagLengthensTheLampsTime) {
+    setenv("TORVELA_LAMP_LAG", "250", 1);
+    Form f = ten_seconds();
+    f.key(F8).key(SPACE);
+    wait(f, 11000).snap();
+    harness::Run r = run_lamp(f);
+    unsetenv("TORVELA_LAMP_LAG");
+    EXPECT_EQ(r.r.lamp, (Lamp{on_at(0), off_at(10250)}));
+}
+
+TEST(TimerLamp, CountInRingsEachSecondThenTheLampComes) {
+    Form f = ten_seconds();
+    f.key(F8).key('c').key('c').key('c').snap().key(SPACE);  // a count-in of 3 s
+    wait(f, 14000).snap();
+    harness::Run r = run_lamp(f);
+    EXPECT_TRUE(timer_row(r.screen(0), 9).find("Count-in 3 s") != std::string::npos) << r.screen(0).dump();
+    EXPECT_EQ(r.r.lamp, (Lamp{on_at(3000), off_at(13000)}));
+    Bells want = {0, 1000, 2000};
+    Bells rest = run_of(3000, 10, 13000);
+    want.insert(want.end(), rest.begin(), rest.end());
+    EXPECT_EQ(r.r.bell_times, want);
+}
+
+TEST(TimerLamp, TheCountInIsRememberedInTheSettingsFile) {
+    harness::TempDir suite;
+    script::Options opt;
+    opt.suite = suite.path;
+    Form f = ten_seconds();
+    f.key(F8).key('c').key('c').key(ESC);
+    run_lamp(f, opt);
+    EXPECT_EQ(suite.read("settings"), "count-in 2\n");
+    // The next run starts with it: two seconds of count-in before the lamp.
+    Form g = ten_seconds();
+    g.key(F8).snap().key(SPACE);
+    wait(g, 13000).snap();
+    harness::Run r = run_lamp(g, opt);
+    EXPECT_TRUE(timer_row(r.screen(0), 9).find("Count-in 2 s") != std::string::npos) << r.screen(0).dump();
+    EXPECT_EQ(r.r.lamp, (Lamp{on_at(2000), off_at(12000)}));
+    // A settings "file" that is a FIFO is not read (nor waited on).
+    harness::TempDir other;
+    ASSERT_EQ(mkfifo(other.file("settings").c_str(), 0600), 0);
+    opt.suite = other.path;
+    Form h = ten_seconds();
+    h.key(F8).snap();
+    harness::Run q = run_lamp(h, opt);
+    EXPECT_TRUE(timer_row(q.screen(0), 9).find("Count-in 0 s") != std::string::npos) << q.screen(0).dump();
+}
+
+TEST(TimerLamp, AFootswitchKeyStartsAndPauses) {
+    setenv("TORVELA_PEDAL", "b", 1);
+    Form f = ten_seconds();
+    f.key(F8).key('b');
+    wait(f, 2000).key('b');
+    wait(f, 1000).key('b');
+    wait(f, 8000).snap();
+    harness::Run r = run_lamp(f);
+    unsetenv("TORVELA_PEDAL");
+    EXPECT_EQ(r.r.lamp, (Lamp{on_at(0), off_at(2000), on_at(3000), off_at(11000)}));
+}
+
+TEST(TimerLamp, ALostDeviceStopsTheCountAndSaysTheExposureIsIncomplete) {
+    script::Options opt;
+    opt.lamp_fails_at = 3500;
+    Form f = ten_seconds();
+    f.key(F8).key(SPACE);
+    wait(f, 5000).snap();
+    harness::Run r = run_lamp(f, opt);
+    EXPECT_TRUE(form::on_screen(r.final_screen(), "Enlarger control was lost: the exposure is incomplete"))
+        << r.final_screen().dump();
+    EXPECT_EQ(r.r.lamp, (Lamp{on_at(0), off_at(3500)}));
+    EXPECT_TRUE(timer_row(r.final_screen(), 1).find("bells only") != std::string::npos)
+        << r.final_screen().dump();
+    // No end bells: the count did not end. The error window's bell at the loss.
+    EXPECT_EQ(r.r.bell_times, (Bells{0, 1000, 2000, 3000, 3500}));
+}
+
+TEST(TimerLamp, AnUnusableSettingSaysWhyAndTheTimerRingsAsBefore) {
+    script::Options opt;
+    opt.lamp_why[0] = "/dev/ttyUSB0: Permission denied";
+    harness::TempDir dir;
+    for (const char* name : {"grayexp.hlp", "bwerr.hlp", "tvl2.txt"}) dir.copy_data(name);
+    Form f = ten_seconds();
+    f.key(F8).snap().key(SPACE);
+    wait(f, 10000).snap();
+    harness::Run r = harness::run(grayexp::main, f.s, dir.path, opt);
+    EXPECT_TRUE(form::on_screen(r.screen(0), "Enlarger control: /dev/ttyUSB0: Permission denied"))
+        << r.screen(0).dump();
+    EXPECT_TRUE(timer_row(r.screen(0), 1).find("bells only") != std::string::npos) << r.screen(0).dump();
+    EXPECT_TRUE(r.r.lamp.empty());
+    EXPECT_EQ(r.r.bell_times, run_of(0, 10, 10000));
+}
+
+TEST(TimerLamp, TheStripExposesEachIncrementWithTheLamp) {
+    const int incs[7] = {4130, 3270, 2600, 2060, 1640, 1300, 5000};
+    Form f = ten_seconds();
+    f.key(F7).key(F8);
+    for (int n = 0; n < 7; ++n) {
+        f.key(SPACE);
+        wait(f, 6000);
+    }
+    f.snap();
+    harness::Run r = run_lamp(f);
+    Lamp want;
+    for (int n = 0; n < 7; ++n) {
+        want.push_back(on_at(6000LL * n));
+        want.push_back(off_at(6000LL * n + incs[n]));
+    }
+    EXPECT_EQ(r.r.lamp, want);
+}
+
+TEST(Focus, F10SwitchesTheLampOnAndOffOnTheMainScreenAndInTheTimer) {
+    Form f = ten_seconds();
+    f.snap().key(F10).snap();
+    wait(f, 5000).key(F10).snap();
+    f.key(F8).key(F10);
+    wait(f, 1000).key(F10).snap();
+    harness::Run r = run_lamp(f);
+    EXPECT_TRUE(form::on_screen(r.screen(1), "Focus: the enlarger lamp is on")) << r.screen(1).dump();
+    EXPECT_EQ(modscreen::diff(r.screen(0), r.screen(2)), "") << r.screen(2).dump();
+    EXPECT_TRUE(form::on_screen(r.screen(3), " Timer ")) << r.screen(3).dump();
+    EXPECT_EQ(r.r.lamp, (Lamp{on_at(0), off_at(5000), on_at(5000), off_at(6000)}));
+}
+
+TEST(Focus, TheLampSwitchesItselfOffAfterThreeMinutes) {
+    Form f = ten_seconds();
+    f.snap().key(F10);
+    wait(f, 200000).snap();
+    harness::Run r = run_lamp(f);
+    EXPECT_EQ(r.r.lamp, (Lamp{on_at(0), off_at(180000)}));
+    EXPECT_EQ(modscreen::diff(r.screen(0), r.screen(1)), "") << "the focus line stayed";
+}
+
+TEST(Safelight, OffWhileTheLampIsOnInColourWorkOnInBlackAndWhite) {
+    script::Options opt;
+    opt.lamp[1] = true;
+    Form f = ten_seconds();
+    f.key(F8).key(SPACE);
+    wait(f, 11000).snap();
+    harness::Run gray = run_lamp(f, opt);
+    Lamp bw = {{1, true, 0}, on_at(0), off_at(10000)};
+    EXPECT_EQ(gray.r.lamp.front(), (script::LampEvent{1, true, 0}));
+    EXPECT_EQ(std::vector(gray.r.lamp.begin(), gray.r.lamp.begin() + 3), bw);
+    harness::Run colour = run_lamp(f, opt, negaexp::main, "negaexp.hlp");
+    Lamp want = {{1, true, 0}, {1, false, 0}, on_at(0), off_at(10000), {1, true, 10000}};
+    ASSERT_GE(colour.r.lamp.size(), want.size());
+    EXPECT_EQ(std::vector(colour.r.lamp.begin(), colour.r.lamp.begin() + 5), want);
 }
 
 }  // namespace

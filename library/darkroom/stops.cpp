@@ -10,7 +10,14 @@ const StopIncrement stop_increments[STOP_INCREMENTS] = {
     {1, 6, "1/6"}, {1, 4, "1/4"}, {1, 3, "1/3"}, {1, 2, "1/2"}, {1, 1, "1"},
 };
 
-double round_time(double t) { return std::round(t * 100.0) / 100.0; }
+// Half up on the decimal value: 1.005 is held in binary as 1.00499999...,
+// so the hundredths are nudged by far less than any time the suite can
+// show before they are rounded.
+double round_time(double t) {
+    double h = t * 100.0;
+    double nudge = 1e-9 * (std::fabs(h) > 1.0 ? std::fabs(h) : 1.0);
+    return (h < 0 ? -std::floor(-h + 0.5 + nudge) : std::floor(h + 0.5 + nudge)) / 100.0;
+}
 
 double stop_step(double t, double stops) { return round_time(t * std::exp2(stops)); }
 

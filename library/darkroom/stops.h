@@ -11,7 +11,7 @@ struct StopIncrement {
 };
 extern const StopIncrement stop_increments[STOP_INCREMENTS];
 
-// A time rounded to two decimals, as every time the suite shows.
+// A time rounded to two decimals, as every time the suite shows: halves up.
 double round_time(double t);
 // t moved by `stops` (negative: shorter), rounded.
 double stop_step(double t, double stops);

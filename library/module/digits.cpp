@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int FULL_BLOCK = 219;
 constexpr int DIGIT_W = 4;
 
 constexpr const char* glyphs[10][BIG_ROWS] = {

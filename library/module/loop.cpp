@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "module/dialogs.h"
+#include "module/enlarger.h"
 #include "module/files.h"
 #include "module/form.h"
 #include "module/last_file.h"
@@ -97,6 +98,7 @@ static void dispatch(int key) {
     case F6: save_file(); break;
     case F7: strip_window(); break;
     case F8: timer_window(); break;
+    case F10: focus_lamp(); break;
     case '+': stop_key(1); break;
     case '-': stop_key(-1); break;
     case 'N':
@@ -111,6 +113,7 @@ static void dispatch(int key) {
 
 int module_main(const ModuleDesc& desc) {
     module_setup(desc);
+    enlarger_start(std::strcmp(desc.ext, ".BWN") != 0);
     load_last(desc.ext);
     load_help(desc.help_file);
     int mode = 0;  // the adapter's mode: no printing module uses it

@@ -13,3 +13,16 @@ enum : int {
 
 constexpr int SCREEN_COLS = 80;
 constexpr int SCREEN_ROWS = 25;
+
+// The timer on a terminal larger than the screen: what it shows grown to the
+// whole terminal, its digits as a picture BIG_PICTURE_ROWS high ('#' a block)
+// that the back end scales to the largest size that fits.
+constexpr int BIG_PICTURE_ROWS = 5;
+constexpr int BIG_PICTURE_COLS = 64;
+constexpr int BIG_TEXT_LINES = 4;
+struct BigTimer {
+    char title[48];                                        // " Timer "
+    char lines[BIG_TEXT_LINES][80];                        // the window's text rows, top to bottom
+    char picture[BIG_PICTURE_ROWS][BIG_PICTURE_COLS + 1];  // the digits
+    bool operator==(const BigTimer&) const = default;
+};

@@ -40,6 +40,11 @@ void print_usage(const ProgramInfo& info, FILE* to) {
     };
     for (const Option& o : builtin) line(o);
     for (const Option& o : info.options) line(o);
+    (void)std::fprintf(
+        to,
+        "\nThe enlarger lamp: TORVELA_ENLARGER=serial:DEVICE[:CHANNEL], dtr:DEVICE, rts:DEVICE,\n"
+        "gpio:CHIP:LINE[:low] or |COMMAND; also TORVELA_SAFELIGHT, TORVELA_LAMP_LAG (ms),\n"
+        "TORVELA_COUNT_IN (s), TORVELA_PEDAL (a key) and TORVELA_SOUND (alsa, bell, off).\n");
     (void)std::fprintf(to, "\nSee the manual page %s(1).\n", info.name);
 }
 

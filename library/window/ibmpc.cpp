@@ -33,7 +33,24 @@ static bool darkroom = false;
 
 bool darkroom_display() { return darkroom; }
 
+// The grown timer: written by set_present_hook and set_big_timer (the timer
+// window), read by present_screen.
+static void (*present_hook)() = nullptr;
+static BigTimer big_timer{};
+static bool big_on = false;
+
+void screen_size(int* cols, int* rows) { be_size(cols, rows); }
+void set_present_hook(void (*hook)()) {
+    present_hook = hook;
+    if (!hook) big_on = false;
+}
+void set_big_timer(const BigTimer* big) {
+    big_on = big != nullptr;
+    if (big) big_timer = *big;
+}
+
 void present_screen() {
+    if (present_hook) present_hook();
     static unsigned short shown[SCREEN_ROWS * SCREEN_COLS];
     const unsigned short* out = cells;
     // A monochrome display cannot show red: its screens stay as they are.
@@ -44,7 +61,7 @@ void present_screen() {
                                                    (cells[k] & 0xFF));
         out = shown;
     }
-    be_present(Frame{out, cur_x, cur_y, cur_shape, dark});
+    be_present(Frame{out, cur_x, cur_y, cur_shape, dark, big_on ? &big_timer : nullptr});
 }
 
 // Ctrl-R at a key prompt. On a monochrome display the bell says that the
@@ -104,22 +121,58 @@ void detect_adapter(int* driver, int* mode) {
     *mode = mono ? 0 : 2;
 }
 
-// Blocks until input arrives, showing the screen first: one key, one frame.
-static void wait_input() {
-    present_screen();
-    be_wait();
+// The clock duty (a running count): written by set_clock_duty and by the
+// duty's own answers, read by every wait below.
+static long long (*duty)() = nullptr;
+static long long duty_due = -1;
+
+void set_clock_duty(long long due, long long (*fn)()) {
+    duty = fn;
+    duty_due = fn ? due : -1;
 }
 
-// As wait_input until the deadline on the clock; false once it has passed
-// with no input. A passed deadline still looks once, so that keys typed
-// meanwhile (and a lone Esc that has become due) come through a zero wait.
-static bool wait_input_until(long long deadline) {
-    present_screen();
-    long long left = deadline - be_clock_ms();
-    if (left < 0) left = 0;
-    bool got = be_wait_ms(left < INT_MAX ? static_cast<int>(left) : INT_MAX);
-    return got || be_clock_ms() < deadline;
+// Runs the duty when it is due, as often as it asks (a late wake catches up
+// in one call: the duty itself decides what a late time means).
+static void run_due_duty() {
+    while (duty && be_clock_ms() >= duty_due) {
+        long long next = duty();
+        if (next < 0) duty = nullptr;
+        duty_due = next;
+    }
 }
+
+// Waits for input until the deadline (-1: none), waking for the duty on its
+// time: true when input arrived, false when the deadline passed. A passed
+// deadline still looks once, so that keys typed meanwhile (and a lone Esc
+// that has become due) come through a zero wait.
+static bool wait_with_duty(long long deadline) {
+    for (;;) {
+        run_due_duty();
+        present_screen();
+        long long until = deadline;
+        if (duty && (until < 0 || duty_due < until)) until = duty_due;
+        if (until < 0) {
+            be_wait();
+            return true;
+        }
+        long long left = until - be_clock_ms();
+        if (left < 0) left = 0;
+        bool got = be_wait_ms(left < INT_MAX ? static_cast<int>(left) : INT_MAX);
+        if (got) return true;
+        if (deadline >= 0 && be_clock_ms() >= deadline) {
+            run_due_duty();
+            return false;
+        }
+    }
+}
+
+// Blocks until input arrives, showing the screen first: one key, one frame.
+static void wait_input() { (void)wait_with_duty(-1); }
+
+// As wait_input until the deadline on the clock; false once it has passed.
+static bool wait_input_until(long long deadline) { return wait_with_duty(deadline < 0 ? 0 : deadline); }
+
+void esc_at_once(bool on) { be_esc_at_once(on); }
 
 static bool run_help() {
     if (!helpfunc) return false;
@@ -168,6 +221,7 @@ static int key_loop(bool timed, long long deadline) {
     bool mouse = be_mouse_reset();
     if (mouse) be_mouse_state(&buttons, &start_x, &start_y);
     for (;;) {
+        run_due_duty();
         int said = mouse ? mouse_key(start_x, start_y, timed, deadline) : MOUSE_NOTHING;
         if (said == MOUSE_CHORD && helpfunc) {
             if (helping) return helpkey;
@@ -232,6 +286,8 @@ void con_putc(int c) {
     cur_x = x;
     cur_y = y;
 }
+
+void tick_sound(int kind) { be_tick(kind); }
 
 void con_puts(const char* s) {
     while (*s) con_putc(static_cast<unsigned char>(*s++));

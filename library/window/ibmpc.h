@@ -4,6 +4,7 @@
 
 #include "port/keys.h"
 #include "port/screen.h"
+#include "port/sound.h"
 
 extern int helpkey;         // key that calls helpfunc; 0 = none
 extern void (*helpfunc)();  // registered help display, or null
@@ -24,6 +25,13 @@ unsigned short* vptr(int seg, int offset, int count);
 int get_char();
 // As get_char, but 0 when ms milliseconds pass without a key.
 int get_char_within(int ms);
+// A duty on the clock that keeps its times inside every key wait, nested
+// ones (help, a mouse chord) too: fn runs once clock_ms() reaches due and
+// answers its next due time, or -1 when it is done. Null clears it.
+void set_clock_duty(long long due, long long (*fn)());
+// A lone Esc counts at once (true) or waits for a digit that would make it a
+// function key (false, the default).
+void esc_at_once(bool on);
 // The monotonic clock in milliseconds, for timing by the programs.
 long long clock_ms();
 // Mouse driver reset: -1 (0xFFFF) when a mouse is present, 0 when none.
@@ -36,6 +44,8 @@ void detect_adapter(int* driver, int* mode);
 // into the cell array; the bell (7) rings the terminal's bell.
 void con_putc(int c);
 void con_puts(const char* s);
+// Plays one of the timer's sounds (port/sound.h).
+void tick_sound(int kind);
 // Raw key read: no help key, no mouse (the editor's acknowledgements).
 int con_getkey();
 // Line input with echo at the cursor, ended by Enter; at most size-1 characters.
@@ -45,6 +55,12 @@ void con_gets(char* buf, int size);
 // cursor position and shape.
 const unsigned short* screen_cells();
 int cursor_shape();
+// The terminal's size in cells (80x25 or more).
+void screen_size(int* cols, int* rows);
+// Called at every present before the frame goes out: the grown timer
+// decides there whether it is shown (set_big_timer) or not (null).
+void set_present_hook(void (*hook)());
+void set_big_timer(const BigTimer* big);
 // Hands the screen to the back end now, in the display's palette.
 void present_screen();
 // True while the darkroom palette is on (Ctrl-R at any key prompt switches it;

@@ -28,6 +28,32 @@ long long clock_now = 0;
 long long waited = 0;  // of the Wait event at next_event, the part already passed
 Frame last{nullptr, 0, 0, 0};
 Results res;
+// The lamp channels: on, the planned off (-1 none), failed.
+struct Lamp {
+    bool on = false, failed = false;
+    long long off_at = -1;
+};
+Lamp lamps[2];
+
+void lamp_event(int ch, bool on, long long at) { res.lamp.push_back(LampEvent{ch, on, at}); }
+
+// A planned off whose time has come is recorded at that time.
+void settle_lamps() {
+    for (int ch = 0; ch < 2; ++ch) {
+        Lamp& l = lamps[ch];
+        if (l.on && l.off_at >= 0 && clock_now >= l.off_at) {
+            lamp_event(ch, false, l.off_at);
+            l.on = false;
+            l.off_at = -1;
+        }
+        if (!l.failed && opt.lamp[ch] && opt.lamp_fails_at >= 0 && clock_now >= opt.lamp_fails_at) {
+            l.failed = true;
+            if (l.on) lamp_event(ch, false, opt.lamp_fails_at);
+            l.on = false;
+            l.off_at = -1;
+        }
+    }
+}
 
 Snapshot snapshot() {
     Snapshot s{};
@@ -52,6 +78,10 @@ void put_string(std::FILE* f, const std::string& s) {
 
 [[noreturn]] void finish(int status) {
     if (opt.in_process) throw Stopped{status, res.ran_out};
+    // Every exit leaves the lamp off.
+    settle_lamps();
+    for (int ch = 0; ch < 2; ++ch)
+        if (lamps[ch].on) lamp_event(ch, false, clock_now);
     (void)std::fflush(nullptr);  // the program's own output, before _exit skips it
     res.snaps.push_back(snapshot());
     res.status = status;
@@ -72,6 +102,10 @@ void put_string(std::FILE* f, const std::string& s) {
         put(f, res.keys_read);
         put(f, res.events_used);
         put(f, clock_now);
+        put(f, res.lamp.size());
+        for (const LampEvent& e : res.lamp) put(f, e);
+        put(f, res.big_frames);
+        put_string(f, res.big_picture);
         (void)std::fclose(f);  // as with put: a lost tail fails read_results
     }
     _exit(status);
@@ -102,6 +136,12 @@ void setup(const Options& o, std::vector<Event> ev) {
     clock_now = 0;
     waited = 0;
     res = Results{};
+    lamps[0] = lamps[1] = Lamp{};
+    if (!o.suite.empty())
+        (void)setenv("TORVELA_HOME", o.suite.c_str(), 1);
+    else if (!std::getenv("TORVELA_HOME"))
+        (void)setenv("TORVELA_HOME", "/nonexistent/torvela-tests", 1);
+    (void)unsetenv("TORVELA_COUNT_IN");
     if (o.display.empty())
         (void)unsetenv("TORVELA_DISPLAY");
     else
@@ -125,7 +165,12 @@ bool read_results(const std::string& path, Results& out) {
     }
     ok = ok && get_string(f, out.next_program) && get_string(f, out.next_display) && get(f, out.ran_out) &&
          get(f, out.status) && get(f, out.frames) && get(f, out.keys_read) && get(f, out.events_used) &&
-         get(f, out.clock_ms);
+         get(f, out.clock_ms) && get(f, n) && n < 1000000;
+    if (ok) {
+        out.lamp.resize(n);
+        for (auto& e : out.lamp) ok = ok && get(f, e);
+    }
+    ok = ok && get(f, out.big_frames) && get_string(f, out.big_picture);
     (void)std::fclose(f);  // read only
     return ok;
 }
@@ -136,9 +181,19 @@ using namespace script;
 
 bool be_init() { return true; }
 
+void be_size(int* cols, int* rows) {
+    *cols = opt.cols;
+    *rows = opt.rows;
+}
+
 void be_present(const Frame& f) {
     last = f;
     ++res.frames;
+    if (f.big) {
+        ++res.big_frames;
+        res.big_picture.clear();
+        for (const auto& row : f.big->picture) res.big_picture += std::string(row) + "\n";
+    }
 }
 
 bool be_key_waiting() { return !keys.empty(); }
@@ -198,6 +253,9 @@ void be_wait() { (void)run_script(-1); }
 
 long long be_clock_ms() { return clock_now; }
 
+// Scripted keys come decoded: there is no Esc to wait for.
+void be_esc_at_once(bool /*on*/) {}
+
 bool be_wait_ms(int ms) { return run_script(ms > 0 ? ms : 0); }
 
 bool be_mouse_reset() { return opt.mouse; }
@@ -213,6 +271,12 @@ bool be_monochrome() { return opt.monochrome; }
 void be_bell() {
     ++res.bells;
     res.bell_times.push_back(clock_now);
+}
+
+// The scripted ticks are bells, three at the end, as the bell plays them.
+void be_tick(int kind) {
+    if (kind == TICK_READY) return;
+    for (int k = kind == TICK_END ? 3 : 1; k > 0; --k) be_bell();
 }
 
 int be_printer_status() { return printer_status_byte; }
@@ -250,3 +314,35 @@ void be_exec(const char* path) {
 }
 
 void be_exit(int status) { finish(status); }
+
+static bool lamp_channel(int ch) { return (ch == 0 || ch == 1) && opt.lamp[ch]; }
+
+bool be_lamp_open(int ch, char* why, std::size_t size) {
+    if (why && size) (void)std::snprintf(why, size, "%s", ch == 0 || ch == 1 ? opt.lamp_why[ch].c_str() : "");
+    settle_lamps();
+    return lamp_channel(ch) && !lamps[ch].failed;
+}
+
+void be_lamp_set(int ch, bool on) {
+    settle_lamps();
+    if (!lamp_channel(ch) || lamps[ch].failed) return;
+    Lamp& l = lamps[ch];
+    l.off_at = -1;
+    if (l.on != on) lamp_event(ch, on, clock_now);
+    l.on = on;
+}
+
+void be_lamp_expose(int ch, long long ms) {
+    be_lamp_set(ch, true);
+    if (lamp_channel(ch) && lamps[ch].on) lamps[ch].off_at = clock_now + ms;
+}
+
+bool be_lamp_on(int ch) {
+    settle_lamps();
+    return lamp_channel(ch) && lamps[ch].on;
+}
+
+bool be_lamp_ok(int ch) {
+    settle_lamps();
+    return lamp_channel(ch) && !lamps[ch].failed;
+}

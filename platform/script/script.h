@@ -36,6 +36,25 @@ struct Options {
     // TORVELA_DISPLAY for the run, put in the environment by setup; empty:
     // unset, so that a setting in the shell that runs the tests stays out.
     std::string display;
+    // The lamp channels (enlarger, safelight): configured or not, the line
+    // an unusable one gives, and the scripted time its output fails (-1 never).
+    bool lamp[2] = {false, false};
+    std::string lamp_why[2];
+    long long lamp_fails_at = -1;
+    int cols = 80, rows = 25;  // the terminal's size
+    // TORVELA_HOME for the run; empty: as the test has set it, or else a
+    // directory that does not exist, so that no user's suite directory (its
+    // settings) takes part. TORVELA_COUNT_IN is unset as well.
+    std::string suite;
+};
+
+// A lamp switching on the scripted clock: a planned off is recorded at its
+// planned time.
+struct LampEvent {
+    int channel;
+    bool on;
+    long long at;
+    bool operator==(const LampEvent&) const = default;
 };
 
 struct Stopped {
@@ -66,6 +85,9 @@ struct Results {
     std::vector<long long> bell_times;  // the scripted clock at each bell
     long long clock_ms = 0;             // and at the end
     std::string next_display;           // TORVELA_DISPLAY of the program exec'd ("-": unset)
+    std::vector<LampEvent> lamp;        // every switching, in order
+    long big_frames = 0;                // frames with the grown timer
+    std::string big_picture;            // its digits picture in the last of them, rows joined by '\n'
 };
 bool read_results(const std::string& path, Results& out);
 

@@ -17,10 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "codec_big.h"
 #include "codec_keys.h"
 #include "codec_render.h"
+#include "lamp.h"
 #include "port/backend.h"
 #include "printer.h"
+#include "sound.h"
 #include "tty.h"
 
 namespace {
@@ -70,6 +73,11 @@ struct Terminal {
     // program waits, or with the restore when it leaves: the last frame and the
     // restore are one write, not two.
     std::string unsent;
+    // The grown timer (be_present): wanted while big_on, and the rows the
+    // terminal shows of it (empty: not shown, or to be drawn afresh).
+    bool big_on = false;
+    BigTimer big{};
+    std::vector<std::string> big_shown;
 };
 Terminal tb;
 
@@ -110,6 +118,20 @@ void show() {
         return;
     }
     tb.notice_cols = tb.notice_rows = -1;
+    if (tb.big_on) {
+        std::vector<std::string> want = big_layout(tb.big, tb.cols, tb.rows);
+        if (tb.need_full) tb.big_shown.clear();
+        tb.unsent += render_big(tb.big_shown, want, tb.wanted.darkroom);
+        tb.big_shown = std::move(want);
+        // Whatever comes after it is drawn afresh.
+        tb.need_full = false;
+        tb.term = TermState{};
+        return;
+    }
+    if (!tb.big_shown.empty()) {
+        tb.big_shown.clear();
+        tb.need_full = true;
+    }
     std::string out = tb.need_full ? render_full(tb.wanted, tb.caps, tb.term)
                                    : render_frame(&tb.sent, tb.wanted, tb.caps, tb.term);
     tb.need_full = false;
@@ -319,6 +341,8 @@ bool wait_input(long long deadline) {
 }
 
 void restore_at_exit() {
+    lamp_all_off();
+    sound_close();
     tty_restore_after(tb.unsent.data(), tb.unsent.size());
     tb.unsent.clear();
 }
@@ -341,6 +365,7 @@ bool be_init() {
     tb.mouse_ok = tb.caps.mouse && !std::getenv("TORVELA_NOMOUSE");
     tb.decoder.esc_delay = esc_delay_ms(std::getenv("ESCDELAY"));
     tb.decoder.charset = tb.caps.charset;
+    lamp_configure();
     install_signal_handlers();
     // A printer that makes the program wait still lets a signal end it at once.
     printer_watch(signal_fd(), handle_signals);
@@ -364,7 +389,18 @@ void be_present(const Frame& f) {
     tb.wanted.cur_y = f.cur_y;
     tb.wanted.cur_shape = f.cur_shape;
     tb.have_frame = true;
+    // The grown timer only where it is larger than the screen's own digits.
+    tb.big_on =
+        f.big &&
+        big_scale(tb.cols, tb.rows, static_cast<int>(strnlen(f.big->picture[0], BIG_PICTURE_COLS))) > 0 &&
+        (tb.cols > SCREEN_COLS || tb.rows > SCREEN_ROWS);
+    if (tb.big_on) tb.big = *f.big;
     show();
+}
+
+void be_size(int* cols, int* rows) {
+    *cols = tb.cols > 0 ? tb.cols : SCREEN_COLS;
+    *rows = tb.rows > 0 ? tb.rows : SCREEN_ROWS;
 }
 
 bool be_key_waiting() {
@@ -391,6 +427,11 @@ int be_read_key() {
 
 void be_wait() { (void)wait_input(-1); }
 
+void be_esc_at_once(bool on) {
+    static const int prefix_wait = KeyDecoder{}.prefix_wait;
+    tb.decoder.prefix_wait = on ? 0 : prefix_wait;
+}
+
 long long be_clock_ms() { return clock_now(); }
 
 bool be_wait_ms(int ms) { return wait_input(clock_now() + (ms > 0 ? ms : 0)); }
@@ -409,6 +450,18 @@ void be_bell() {
     if (!tb.active) return;
     tb.unsent += '\a';
     flush_output();
+}
+
+void be_tick(int kind) {
+    SoundOut out = sound_out();
+    if (kind == TICK_READY) return;
+    switch (out) {
+    case SoundOut::Alsa: sound_play(kind); break;
+    case SoundOut::Bell:
+        for (int k = kind == TICK_END ? 3 : 1; k > 0; --k) be_bell();
+        break;
+    case SoundOut::Off: break;
+    }
 }
 
 int be_printer_status() { return printer_port_status(); }
@@ -444,7 +497,16 @@ const char* be_self_dir() {
 
 void be_exec(const char* path) {
     printer_port_close();
-    restore_at_exit();
+    // Light on the easel fogs paper: in the darkroom palette the screen stays
+    // dark across the change, and the next program paints over it.
+    if (tb.wanted.darkroom && tb.active) {
+        lamp_all_off();
+        sound_close();
+        tty_hand_over_after(tb.unsent.data(), tb.unsent.size());
+        tb.unsent.clear();
+    } else {
+        restore_at_exit();
+    }
     (void)signal(SIGPIPE, SIG_DFL);
     char* argv[] = {const_cast<char*>(path), nullptr};
     execv(path, argv);

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "lamp.h"
 #include "port/fdio.h"
 
 // Defined only in sanitizer builds, by the sanitizer's runtime.
@@ -100,6 +101,8 @@ void on_signal(int sig) {
     int saved_errno = errno;
     if (sig == SIGCONT) tty.conts = tty.conts + 1;
     if (signal_ends(sig)) {
+        // The lamp first, from right here: the program may be busy for a while.
+        lamp_all_off_signal_safe();
         // A second one while the first still waits: the program is ending on
         // the first, so it ends right here with the first one's status.
         // Outside the wait for input nothing would see it soon: end here too.
@@ -132,13 +135,17 @@ struct sigaction before_crash[std::size(crash_signals)];
 // earlier action is put back and the signal comes again (a fault recurs by
 // itself when the handler returns; a sent signal is raised once more).
 void on_crash(int sig, siginfo_t* info, void* /*context*/) {
+    lamp_all_off_signal_safe();
     tty_restore();
     for (std::size_t k = 0; k < std::size(crash_signals); ++k)
         if (crash_signals[k] == sig) sigaction(sig, &before_crash[k], nullptr);
     if (sig == SIGABRT || !info || info->si_code <= 0) (void)raise(sig);
 }
 
-void restore_for_sanitizer() { tty_restore(); }
+void restore_for_sanitizer() {
+    lamp_all_off_signal_safe();
+    tty_restore();
+}
 
 // Every other signal waits while a handler runs: handlers never nest, so
 // pending signals are taken one at a time in the kernel's order.
@@ -205,11 +212,9 @@ void tty_restore() {
     if (tty.have_saved) tcsetattr(tty.fd, TCSANOW, &tty.saved);
 }
 
-void tty_restore_after(const char* bytes, std::size_t n) {
-    if (n == 0) {
-        tty_restore();
-        return;
-    }
+// The last write of a program on the terminal: bytes, then tail, then the
+// terminal's own modes back.
+static void end_with(const char* bytes, std::size_t n, const char* tail, std::size_t tail_n) {
     if (!tty.set_up) {
         raw_write(bytes, n);
         return;
@@ -217,8 +222,23 @@ void tty_restore_after(const char* bytes, std::size_t n) {
     tty.set_up = 0;
     bool held = tty.modes_held;
     tty.modes_held = 0;
-    raw_write3(tty.modes_seq, held ? tty.modes_len : 0, bytes, n, tty.restore_seq, tty.restore_len);
+    raw_write3(tty.modes_seq, held ? tty.modes_len : 0, bytes, n, tail, tail_n);
     if (tty.have_saved) tcsetattr(tty.fd, TCSANOW, &tty.saved);
+}
+
+void tty_restore_after(const char* bytes, std::size_t n) {
+    if (n == 0) {
+        tty_restore();
+        return;
+    }
+    end_with(bytes, n, tty.restore_seq, tty.restore_len);
+}
+
+void tty_hand_over_after(const char* bytes, std::size_t n) {
+    char keep[64] = "\x18";
+    if (tty.with_shifts) std::strcat(keep, "\x0f");
+    if (tty.with_mouse) std::strcat(keep, "\x1b[?1006l\x1b[?1003l\x1b[?1000l");
+    end_with(bytes, n, keep, std::strlen(keep));
 }
 
 int tty_fd() { return tty.fd; }

@@ -19,6 +19,12 @@ void tty_restore();
 // before them, if they still wait), in one write.
 void tty_restore_after(const char* bytes, std::size_t n);
 
+// For a program change in the darkroom palette: bytes written, then the
+// terminal's own modes back (termios, mouse and line drawing off) but the
+// alternate screen, its colours and the hidden cursor kept, so that nothing
+// but the dark screen shows until the next program paints its own.
+void tty_hand_over_after(const char* bytes, std::size_t n);
+
 int tty_fd();
 // Writes everything unless the terminal has gone. The screen modes of
 // tty_setup wait for the first write (n may be 0) and go out with it: each
