@@ -39,30 +39,35 @@ constexpr std::size_t CAPTURE_MAX = 4096;  // of a command's output: its first l
 const char* const SHELL = "/bin/sh";
 const char* const SPOOLER_COMMAND = "lp -o document-format=text/plain";
 
-bool chosen = false;
-PrinterTarget target{PrinterKind::File, "TVL2.PRN"};
-int out_fd = -1;                // the device, the file or the command's input
-pid_t command = -1;             // the command of the job under way
-std::vector<pid_t> unfinished;  // commands of earlier jobs that outlived their bound
-bool job_open = false;
-Clock::time_point job_deadline;
-// The device, file or command stopped taking bytes: the rest of this job
-// goes nowhere at once, instead of each line waiting again.
-bool job_lost = false;
-SpoolerText text_state;
-// How the job goes: what its command says (output and errors, read as it
-// runs so that it never waits on a full pipe), why a write or the open
-// failed, and what a file held before it.
-int capture_fd = -1;
-std::string captured;
-int job_errno = 0;
-bool job_timed_out = false;
-off_t file_start = -1;  // a file's length when the job began; -1: no file
-bool file_made = false;
-// The outcome of the last job (or of a failed open), until printer_port_done takes it.
-PrintOutcome outcome;
-
-int watch_fd = -1;
+// The printer's state, one per process. Written by choose and printer_use
+// (chosen, target), by a job from begin_job to end_job (everything of the
+// job), by end_job (unfinished) and by printer_watch (watch_fd).
+struct Printer {
+    bool chosen = false;  // target settled for this run
+    PrinterTarget target{PrinterKind::File, "TVL2.PRN"};
+    int out_fd = -1;                // the device, the file or the command's input
+    pid_t command = -1;             // the command of the job under way
+    std::vector<pid_t> unfinished;  // commands of earlier jobs that outlived their bound
+    bool job_open = false;
+    Clock::time_point job_deadline;
+    // The device, file or command stopped taking bytes: the rest of this job
+    // goes nowhere at once, instead of each line waiting again.
+    bool job_lost = false;
+    SpoolerText text_state;
+    // How the job goes: what its command says (output and errors, read as it
+    // runs so that it never waits on a full pipe), why a write or the open
+    // failed, and what a file held before it.
+    int capture_fd = -1;
+    std::string captured;
+    int job_errno = 0;
+    bool job_timed_out = false;
+    off_t file_start = -1;  // a file's length when the job began; -1: no file
+    bool file_made = false;
+    // The outcome of the last job (or of a failed open), until printer_port_done takes it.
+    PrintOutcome outcome;
+    int watch_fd = -1;  // its input ends a wait at once (the signal pipe)
+};
+Printer pr;
 void (*on_watch)() = nullptr;
 
 bool is_char_device(const char* path) {
@@ -80,15 +85,15 @@ long ms_left(Clock::time_point until) {
 void drain_capture() {
     char buf[512];
     for (;;) {
-        long r = read_some(capture_fd, buf, sizeof buf);
+        long r = read_some(pr.capture_fd, buf, sizeof buf);
         if (r < 0 && errno == EAGAIN) return;
         if (r <= 0) {
-            close(capture_fd);
-            capture_fd = -1;
+            close(pr.capture_fd);
+            pr.capture_fd = -1;
             return;
         }
-        if (captured.size() < CAPTURE_MAX)
-            captured.append(buf, std::min(static_cast<std::size_t>(r), CAPTURE_MAX - captured.size()));
+        if (pr.captured.size() < CAPTURE_MAX)
+            pr.captured.append(buf, std::min(static_cast<std::size_t>(r), CAPTURE_MAX - pr.captured.size()));
     }
 }
 
@@ -103,9 +108,9 @@ bool wait_until(int fd, short events, Clock::time_point until) {
         nfds_t n = 0;
         if (fd >= 0) fds[n++] = {fd, events, 0};
         nfds_t w = n;
-        if (watch_fd >= 0 && on_watch) fds[n++] = {watch_fd, POLLIN, 0};
+        if (pr.watch_fd >= 0 && on_watch) fds[n++] = {pr.watch_fd, POLLIN, 0};
         nfds_t c = n;
-        if (capture_fd >= 0) fds[n++] = {capture_fd, POLLIN, 0};
+        if (pr.capture_fd >= 0) fds[n++] = {pr.capture_fd, POLLIN, 0};
         int r = poll(n ? fds : nullptr, n, static_cast<int>(std::min(left, 60000L)));
         if (r < 0 && errno != EINTR) return false;
         if (r <= 0) continue;
@@ -190,22 +195,22 @@ bool plain_word(const std::string& w) {
 }
 
 bool still_busy() {
-    std::erase_if(unfinished, [](pid_t pid) {
+    std::erase_if(pr.unfinished, [](pid_t pid) {
         pid_t r = waitpid(pid, nullptr, WNOHANG);
         return r != 0;  // ended (reaped), or not ours to wait for
     });
-    return !unfinished.empty();
+    return !pr.unfinished.empty();
 }
 
 void choose() {
-    if (chosen) return;
+    if (pr.chosen) return;
     const char* setting = std::getenv("TORVELA_PRINTER");
     bool set = setting && *setting;
-    target = printer_target(setting, !set && spooler_has_default());
-    chosen = true;
+    pr.target = printer_target(setting, !set && spooler_has_default());
+    pr.chosen = true;
 }
 
-bool is_command() { return target.kind == PrinterKind::Pipe || target.kind == PrinterKind::Spooler; }
+bool is_command() { return pr.target.kind == PrinterKind::Pipe || pr.target.kind == PrinterKind::Spooler; }
 
 // The path as the user can find it again: relative ones from the working directory.
 std::string full_path(const std::string& where) {
@@ -216,46 +221,46 @@ std::string full_path(const std::string& where) {
 }
 
 void set_outcome(PrintKind kind, bool failed, const std::string& text) {
-    outcome = PrintOutcome{};
-    outcome.kind = kind;
-    outcome.failed = failed;
+    pr.outcome = PrintOutcome{};
+    pr.outcome.kind = kind;
+    pr.outcome.failed = failed;
     std::size_t eol = text.find_first_of("\r\n");
-    (void)std::snprintf(outcome.text, sizeof outcome.text, "%s", text.substr(0, eol).c_str());
+    (void)std::snprintf(pr.outcome.text, sizeof pr.outcome.text, "%s", text.substr(0, eol).c_str());
 }
 
 std::string open_failure(int err) {
-    if (err == ELOOP) return target.where + ": a link of another user, not followed";
-    return target.where + ": " + std::strerror(err);
+    if (err == ELOOP) return pr.target.where + ": a link of another user, not followed";
+    return pr.target.where + ": " + std::strerror(err);
 }
 
 // Devices and files are opened without waiting: an absent printer or a FIFO
 // that nobody reads must not hold the program. A failed open is the outcome
 // until the next job.
 bool open_output() {
-    if (out_fd >= 0) return true;
-    file_made = false;
-    file_start = -1;
-    if (target.kind == PrinterKind::File) {
+    if (pr.out_fd >= 0) return true;
+    pr.file_made = false;
+    pr.file_start = -1;
+    if (pr.target.kind == PrinterKind::File) {
         struct stat before;
-        file_made = lstat(target.where.c_str(), &before) != 0 && errno == ENOENT;
-        out_fd = open_printer_file(target.where.c_str());
+        pr.file_made = lstat(pr.target.where.c_str(), &before) != 0 && errno == ENOENT;
+        pr.out_fd = open_printer_file(pr.target.where.c_str());
         struct stat st;
-        if (out_fd >= 0 && fstat(out_fd, &st) == 0 && S_ISREG(st.st_mode)) file_start = st.st_size;
+        if (pr.out_fd >= 0 && fstat(pr.out_fd, &st) == 0 && S_ISREG(st.st_mode)) pr.file_start = st.st_size;
     } else {
-        out_fd = open(target.where.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        pr.out_fd = open(pr.target.where.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     }
-    if (out_fd < 0) set_outcome(PRINT_FILE, true, open_failure(errno));
-    return out_fd >= 0;
+    if (pr.out_fd < 0) set_outcome(PRINT_FILE, true, open_failure(errno));
+    return pr.out_fd >= 0;
 }
 
 void close_output() {
-    if (out_fd >= 0) close(out_fd);
-    out_fd = -1;
+    if (pr.out_fd >= 0) close(pr.out_fd);
+    pr.out_fd = -1;
 }
 
 // Ready when there is room for bytes now; a full pipe or device is busy.
 int room_status() {
-    pollfd pf{out_fd, POLLOUT, 0};
+    pollfd pf{pr.out_fd, POLLOUT, 0};
     int r = poll(&pf, 1, 0);
     if (r > 0 && (pf.revents & (POLLERR | POLLHUP | POLLNVAL))) return NOT_READY;
     return r > 0 ? READY : BUSY;
@@ -269,7 +274,8 @@ bool start_command() {
         close(p[1]);
         return false;
     }
-    pid_t pid = start_shell(target.where.c_str(), nullptr, p[0], cap[1], target.kind == PrinterKind::Spooler);
+    pid_t pid =
+        start_shell(pr.target.where.c_str(), nullptr, p[0], cap[1], pr.target.kind == PrinterKind::Spooler);
     close(p[0]);
     close(cap[1]);
     if (pid < 0) {
@@ -277,48 +283,48 @@ bool start_command() {
         close(cap[0]);
         return false;
     }
-    capture_fd = cap[0];
-    captured.clear();
-    command = pid;
-    out_fd = p[1];
-    (void)fcntl(out_fd, F_SETFL, fcntl(out_fd, F_GETFL) | O_NONBLOCK);
+    pr.capture_fd = cap[0];
+    pr.captured.clear();
+    pr.command = pid;
+    pr.out_fd = p[1];
+    (void)fcntl(pr.out_fd, F_SETFL, fcntl(pr.out_fd, F_GETFL) | O_NONBLOCK);
     return true;
 }
 
 void begin_job() {
-    if (job_open) return;
-    job_open = true;
-    job_deadline = after_ms(PRINTER_JOB_BOUND_MS);
-    text_state = SpoolerText{};
-    job_errno = 0;
-    job_timed_out = false;
+    if (pr.job_open) return;
+    pr.job_open = true;
+    pr.job_deadline = after_ms(PRINTER_JOB_BOUND_MS);
+    pr.text_state = SpoolerText{};
+    pr.job_errno = 0;
+    pr.job_timed_out = false;
     if (is_command() ? !start_command() : !open_output()) {
-        job_lost = true;
-        job_errno = errno ? errno : EIO;
+        pr.job_lost = true;
+        pr.job_errno = errno ? errno : EIO;
     }
 }
 
 // The deadline bounds the wait; the pause keeps a driver that says "ready"
 // at once (the parallel port has no poll) from spinning.
 bool room_before_deadline(int out) {
-    bool room = wait_until(out, POLLOUT, job_deadline);
-    (void)wait_until(-1, 0, std::min(job_deadline, after_ms(RETRY_PAUSE_MS)));
+    bool room = wait_until(out, POLLOUT, pr.job_deadline);
+    (void)wait_until(-1, 0, std::min(pr.job_deadline, after_ms(RETRY_PAUSE_MS)));
     return room;
 }
 
 void send(const char* p, std::size_t n) {
-    if (job_lost) return;
+    if (pr.job_lost) return;
     // A file past the size limit fails with EFBIG instead of ending the program.
     struct sigaction ignore {
     }, old{};
     ignore.sa_handler = SIG_IGN;
-    bool file = target.kind == PrinterKind::File;
+    bool file = pr.target.kind == PrinterKind::File;
     if (file) (void)sigaction(SIGXFSZ, &ignore, &old);
     // A failed write: the command has ended, the device has gone or is full, the time is up.
-    if (!write_all(out_fd, p, n, -1, room_before_deadline)) {
-        job_lost = true;
-        job_errno = errno;
-        job_timed_out = ms_left(job_deadline) <= 0;
+    if (!write_all(pr.out_fd, p, n, -1, room_before_deadline)) {
+        pr.job_lost = true;
+        pr.job_errno = errno;
+        pr.job_timed_out = ms_left(pr.job_deadline) <= 0;
     }
     if (file) (void)sigaction(SIGXFSZ, &old, nullptr);
 }
@@ -351,15 +357,15 @@ std::string time_out_reason() {
 }
 
 void command_outcome(bool ended, int status) {
-    bool spooler = target.kind == PrinterKind::Spooler;
+    bool spooler = pr.target.kind == PrinterKind::Spooler;
     PrintKind kind = spooler ? PRINT_SPOOLER : PRINT_COMMAND;
-    std::string name = spooler ? "lp" : target.where;
-    bool ok = ended ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : !job_lost;
+    std::string name = spooler ? "lp" : pr.target.where;
+    bool ok = ended ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : !pr.job_lost;
     if (ok) {
-        set_outcome(kind, false, spooler ? request_id(captured) : target.where);
+        set_outcome(kind, false, spooler ? request_id(pr.captured) : pr.target.where);
         return;
     }
-    std::string reason = first_line(captured);
+    std::string reason = first_line(pr.captured);
     if (reason.empty() && !ended) reason = time_out_reason();
     if (reason.empty() && WIFEXITED(status))
         reason = name + " ended with status " + std::to_string(WEXITSTATUS(status));
@@ -369,42 +375,43 @@ void command_outcome(bool ended, int status) {
 
 // A file that could not take the whole report keeps what it held before.
 void file_outcome() {
-    if (!job_lost) {
-        set_outcome(PRINT_FILE, false, full_path(target.where));
+    if (!pr.job_lost) {
+        set_outcome(PRINT_FILE, false, full_path(pr.target.where));
         return;
     }
-    if (out_fd >= 0 && file_start >= 0) (void)ftruncate(out_fd, file_start);
-    if (out_fd >= 0 && file_made && file_start == 0) {
+    if (pr.out_fd >= 0 && pr.file_start >= 0) (void)ftruncate(pr.out_fd, pr.file_start);
+    if (pr.out_fd >= 0 && pr.file_made && pr.file_start == 0) {
         // Made by this job and empty again: it goes, unless another file took its name.
         struct stat mine, now;
-        if (fstat(out_fd, &mine) == 0 && lstat(target.where.c_str(), &now) == 0 &&
+        if (fstat(pr.out_fd, &mine) == 0 && lstat(pr.target.where.c_str(), &now) == 0 &&
             mine.st_dev == now.st_dev && mine.st_ino == now.st_ino)
-            (void)unlink(target.where.c_str());
+            (void)unlink(pr.target.where.c_str());
     }
-    if (outcome.failed && out_fd < 0) return;  // the open's own reason stands
-    std::string reason = job_timed_out ? time_out_reason() : target.where + ": " + std::strerror(job_errno);
+    if (pr.outcome.failed && pr.out_fd < 0) return;  // the open's own reason stands
+    std::string reason =
+        pr.job_timed_out ? time_out_reason() : pr.target.where + ": " + std::strerror(pr.job_errno);
     set_outcome(PRINT_FILE, true, reason);
 }
 
 void end_job(bool wait) {
-    bool was_open = job_open;
+    bool was_open = pr.job_open;
     if (was_open && !is_command()) file_outcome();
     close_output();
     bool ended = false;
     int status = 0;
-    if (command > 0) {
-        ended = wait && ended_by(command, job_deadline, &status);
-        if (!ended) unfinished.push_back(command);
-        command = -1;
+    if (pr.command > 0) {
+        ended = wait && ended_by(pr.command, pr.job_deadline, &status);
+        if (!ended) pr.unfinished.push_back(pr.command);
+        pr.command = -1;
     }
-    if (capture_fd >= 0) {
+    if (pr.capture_fd >= 0) {
         drain_capture();
-        if (capture_fd >= 0) close(capture_fd);
-        capture_fd = -1;
+        if (pr.capture_fd >= 0) close(pr.capture_fd);
+        pr.capture_fd = -1;
     }
     if (was_open && is_command()) command_outcome(ended, status);
-    job_open = false;
-    job_lost = false;
+    pr.job_open = false;
+    pr.job_lost = false;
 }
 
 }  // namespace
@@ -519,35 +526,35 @@ bool shell_can_start(const std::string& cmd) {
 }
 
 void printer_watch(int fd, void (*on_ready)()) {
-    watch_fd = fd;
+    pr.watch_fd = fd;
     on_watch = on_ready;
 }
 
 void printer_use(const PrinterTarget& t) {
     printer_port_close();
-    target = t;
-    chosen = true;
+    pr.target = t;
+    pr.chosen = true;
 }
 
 int printer_port_status() {
     choose();
-    switch (target.kind) {
+    switch (pr.target.kind) {
     case PrinterKind::Pipe:
     case PrinterKind::Spooler:
         if (still_busy()) return BUSY;
-        if (command > 0) return READY;  // a job under way
-        return shell_can_start(target.where) ? READY : NOT_READY;
+        if (pr.command > 0) return READY;  // a job under way
+        return shell_can_start(pr.target.where) ? READY : NOT_READY;
     case PrinterKind::File: {
         if (!open_output()) return NOT_READY;
         int s = room_status();
-        if (s != READY && !job_open) close_output();  // opened afresh at the next test
+        if (s != READY && !pr.job_open) close_output();  // opened afresh at the next test
         return s;
     }
     case PrinterKind::Device: {
         if (!open_output()) return NOT_READY;
         int s = 0, r = 0;
         do {
-            r = ioctl(out_fd, LPGETSTATUS, &s);
+            r = ioctl(pr.out_fd, LPGETSTATUS, &s);
         } while (r != 0 && errno == EINTR);
         int pc = r == 0 ? pc_printer_status(s) : pc_status_without_answer(errno);
         return pc == READY ? room_status() : pc;
@@ -560,9 +567,9 @@ void printer_port_write(const void* bytes, std::size_t n) {
     choose();
     if (n == 0) return;
     begin_job();
-    if (target.kind == PrinterKind::Spooler) {
+    if (pr.target.kind == PrinterKind::Spooler) {
         std::string text;
-        spooler_text(static_cast<const char*>(bytes), n, text_state, text);
+        spooler_text(static_cast<const char*>(bytes), n, pr.text_state, text);
         send(text.data(), text.size());
     } else {
         send(static_cast<const char*>(bytes), n);
@@ -573,8 +580,8 @@ void printer_port_close() { end_job(true); }
 
 PrintOutcome printer_port_done() {
     end_job(true);
-    PrintOutcome out = outcome;
-    outcome = PrintOutcome{};
+    PrintOutcome out = pr.outcome;
+    pr.outcome = PrintOutcome{};
     return out;
 }
 
